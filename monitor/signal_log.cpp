@@ -1,0 +1,4 @@
+// With no signal log open nothing is written.
+#include "monitor/signal_log.h"
+
+void xLogSignal(SignalRec*, int, SymbolNode**, int) {}

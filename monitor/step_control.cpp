@@ -1,0 +1,5 @@
+#include "monitor/step_control.h"
+
+#include "runtime/kernel.h"
+
+SdlTime xGetProceedUntilTime() { return MaxTime; }

@@ -1,0 +1,4 @@
+#include "monitor/trace_levels.h"
+
+int TraceSuppress = 0;
+int AllTraceOff = 1;

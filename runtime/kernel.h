@@ -1,0 +1,159 @@
+// The kernel's operations on the data model: the symbol table, instances,
+// signals, output and routing, the SDL actions, the scheduler and the runtime
+// error reports. One header for the whole kernel so that the generated model and
+// the monitor see one interface.
+#pragma once
+
+#include "runtime/records.h"
+
+// ---------------------------------------------------------------------------
+// Kernel globals (set at start-up).
+struct KernelQueues {
+    ProcessInstance* ReadyQueue;  // dummy head: a zero-filled full instance record
+    TimerRec* TimerQueue;         // dummy head with Expiry = MaxTime
+    ProcessInstance* CheckList;   // dummy head
+    SdlTime Now;
+    StateNode* DecisionErrorState;
+};
+extern KernelQueues xQueues;
+
+extern i32 MaxInteger;
+extern SdlTime MaxTime;
+extern PId NullPId;
+extern PId NotDefinedPId;
+extern ProcessNode* EnvNode;
+extern PId EnvPId;
+extern int MscSuppress;
+
+// Kernel nodes.
+extern SystemNode xSymbolTableRoot;
+extern ProcessNode xEnvProcessNode;
+extern SignalNode xEnvStartupSignal;
+extern StateNode xStartStateNode;
+extern StateNode xRpcWaitStateNode;
+extern StateNode xDecisionErrorStateNode;
+extern SignalNode xContSignalNode;
+extern SignalNode xNoneSignalNode;
+extern ProcessNode xNullProcessNode;
+
+// ---------------------------------------------------------------------------
+// Symbol table and records.
+void xAddSymbolNode(SymbolNode* node);
+int xInNullTermList(const void* item, SymbolNode* const* array);
+SymbolNode* xFindDefiningScope(SymbolNode* node, SymbolNode* target);
+void* xVirtualEntry(SymbolNode* node, SymbolNode* target, int index);
+int xAddEnvPath(SymbolNode* pathNode);
+SymbolNode* xPushRecordA(void* record, SymbolNode* owner);
+SymbolNode* xPushRecordB(void* record, SymbolNode* owner);
+
+int xPIdEqual(PId a, PId b);
+int xPIdIsNull(PId p);
+// The LocalPIdRec a PId's handle names, or NULL for handle 0 or an unknown handle.
+LocalPIdRec* xLocalRec(PId p);
+// The live instance a PId names: NULL for NULL, foreign, unknown or stale PIds.
+ProcessInstance* xPIdInstance(PId p);
+// 1 when the PId is of this simulator and its record is no longer its instance's Self.
+int xPIdIsStale(PId p);
+
+PId xNewProcessInstance(ProcessNode* node, PId parent);
+void xDisposeProcessInstance(PId* self);
+ServiceInstance* xNewServiceInstance(ServiceNode* node, ProcessInstance* instance);
+void xDisposeServiceInstance(ServiceInstance** service);
+void xStartServices(ProcessInstance* instance);
+
+SignalRec* xNewSignal(SignalNode* node, PId receiver, PId sender);
+void xDisposeSignal(SignalRec** record);
+void xFreeSignal(SignalRec** record);
+
+ProcedureInstance* xNewProcedureInstance(ProcedureNode* node);
+void xProcedureCall(ProcedureInstance* frame, ProcessInstance* instance, int staticLevel,
+                    i32 restartAddress);
+ProcedureInstance* xProcedureReturn(ProcessInstance* instance);
+
+// Circular doubly linked lists with a dummy head.
+xLink* xUnlink(xLink* item);
+void xLinkAfter(xLink* item, xLink* position);
+
+// ---------------------------------------------------------------------------
+// Output, routing and input classification.
+constexpr int xPathBufferSize = 50;
+extern SymbolNode* PathBuffer[xPathBufferSize];
+extern int PathFound;
+
+void xOutputSignal(SignalRec* signal, SymbolNode* const* via);
+int xCheckSignalPath(SymbolNode* signal, SymbolNode* from, SymbolNode* to, SymbolNode* const* via,
+                     SymbolNode** path, int* depth);
+PId xResolveReceiver(SymbolNode* signal, PId sender, SymbolNode* const* via, int* found,
+                     SymbolNode** path, int* depth);
+ProcessInstance* xPickReceiverInstance(ProcessNode* node, PId sender);
+int xClassifyInput(SymbolNode* signal, ProcessInstance* instance, int priorityOnly);
+void xInputPortAppend(ProcessInstance* instance, SignalRec* signal);
+void xReadyQueueInsert(ProcessInstance* instance, int notBeforeFirst);
+
+// ---------------------------------------------------------------------------
+// Create, stop, timers and nextstate.
+void xCreateProcess(SignalRec* startup, ProcessNode* node, i32 blockInstNumber);
+int xCountInstances(ProcessNode* node, i32 blockInstNumber);
+void xCreateLimitError(ProcessNode* node);
+void xStopProcess(ProcessInstance* instance);
+ServiceInstance* xServiceOwning(ProcessInstance* instance, SymbolNode* node);
+void xSetTimer(SdlTime t, TimerRec** slot, TimerNode* timer, ProcessInstance* instance);
+void xSetTimerWithParams(SdlTime t, TimerRec* record, TimerRec** activeList);
+void xResetTimer(TimerRec** slot, TimerNode* timer);
+void xResetTimerWithParams(TimerRec* templ, TimerRec** activeList);
+void xUnlinkTimerList(TimerRec* record, TimerRec** activeList);
+void xNextState(ProcessInstance* instance, i32 state);
+void xAwaitRpcReply(ProcessInstance* instance, i32 restartAddress, SignalNode* replyNode);
+// State number of the instance's innermost level (top frame, active service, instance).
+i32 xInnermostState(ProcessInstance* instance);
+
+// ---------------------------------------------------------------------------
+// Scheduler, start-up and utilities.
+void xInitKernel(int argc, char** argv);
+void xInitQueues(int argc, char** argv, KernelQueues* queues);
+void xInitPredefinedNodes();
+[[noreturn]] void xRunScheduler();
+// One turn of the scheduler loop (the loop body of xRunScheduler).
+void xSchedulerTurn();
+void xExpireTimer(TimerRec* timer);
+void xRecheckWaiting(ProcessInstance* checkListHead);
+SdlTime xNow();
+[[noreturn]] void xExitSimulator();
+
+void* xAlloc(size_t n);
+void xFree(void** block);
+template <typename T>
+inline void xFree(T** block) {
+    void* p = *block;
+    xFree(&p);
+    *block = nullptr;
+}
+void* xRealloc(void** block, size_t n);
+
+u32 xOwnProcessNumber();
+int xWaitOrKey(long ticks);
+
+// The instance whose transition runs: the head of the ready queue (the dummy
+// head itself when the queue is empty).
+ProcessInstance* xRunningInstance();
+
+// ---------------------------------------------------------------------------
+// Runtime error reports. Each sets ErrorStop.
+void xPrintTransitionContext(ProcessInstance* instance);
+void xOutputWarning(int kind, SignalRec* signal, int pathResult);
+void xOperatorError(const char* operation, const char* message);
+void xAssignRangeError(const TypeInfo* type, void* value);
+void xIndexRangeError(const TypeInfo* type, void* value);
+void xDecisionError(const TypeInfo* type, void* value);
+void* xUserError(size_t size);
+void xAssertionFailed(const char* text);
+void xUnionTagError(const char* component, void* value, const TypeInfo* type, int isAssignment);
+void xNotPresentError(const char* component);
+void xCodingError(const char* text1, const char* text2);
+void xNotActiveError(const char* component, void* value, const TypeInfo* type);
+void xNullDerefError();
+
+// ---------------------------------------------------------------------------
+// Provided by the generated system: registers its nodes and creates its first
+// instances (called once by xInitKernel, after the queues exist).
+void InitGeneratedSystem();

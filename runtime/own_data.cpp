@@ -1,0 +1,3 @@
+#include "runtime/own_data.h"
+
+void xOwnSweep() {}
