@@ -1,12 +1,273 @@
 #include "monitor/monitor.h"
 
+#include <cstdio>
+#include <string>
+
+#include "monitor/command_table.h"
+#include "monitor/delays.h"
+#include "monitor/lexer.h"
+#include "monitor/monitor_io.h"
+#include "monitor/names.h"
+#include "monitor/running_unit.h"
+#include "monitor/scope.h"
+#include "monitor/state_file.h"
+#include "monitor/step_control.h"
+#include "monitor/text_trace.h"
+#include "runtime/kernel.h"
+#include "runtime/sdl_time.h"
+#include "runtime/value_writer.h"
+#include "toolbus/hub.h"
+
 int StopRequested = 0;
 int InMonitor = 0;
 int ErrorStop = 0;
 int CreateOverride = 0;
 int MonitorSend = 0;
 SdlTime MonitorNow = {0, 0};
+const char* xGeneratedBanner = "";
+int Interrupt = 0;
+ProceedModeCode ProceedMode = ProceedModeCode::None;
+int GoForever = 0;
+int NextVisible = 0;
+MonitorEntryState EntryState = MonitorEntryState::BeforeFirstStop;
+SymbolNode* CommandTableRoot = nullptr;
+int KeyPolling = 1;
+int ContinueMode = 0;
+int ContinueResume = 0;
+int DecisionBreak = 0;
+std::string SystemName;
 
-void xInitMonitor() {}
+namespace {
 
-void xMonitor() {}
+constexpr const char* kStartupFile = "siminit.com";
+
+// This monitor entry was caused by a user interrupt (cleared at the first
+// prompt outside command files).
+bool interruptedEntry = false;
+
+TimerRec* firstTimer() {
+    if (xQueues.TimerQueue == nullptr) return nullptr;
+    xLink* const head = &xQueues.TimerQueue->Sig.Link;
+    return head->Suc == head ? nullptr : xTimerOf(xSignalOf(head->Suc));
+}
+
+bool viewdeckAttached() { return HubLink.ViewdeckPid != 0; }
+
+// The first ready instance when it is about to start a transition (not
+// suspended in the middle of one).
+ProcessInstance* instanceBeforeTransition() {
+    ProcessInstance* const first = xFirstReady();
+    return first != nullptr && !first->InTransition ? first : nullptr;
+}
+
+// The symbol at which the instance's innermost level starts its transition.
+i32 startSymbol(const ProcessInstance* instance) {
+    if (const ServiceInstance* service = instance->ActiveSrv; service != nullptr) {
+        return service->ProcedureStack != nullptr ? service->ProcedureStack->RestartAddress : service->RestartAddress;
+    }
+    return instance->ProcedureStack != nullptr ? instance->ProcedureStack->RestartAddress : instance->RestartAddress;
+}
+
+void takeInterrupt() {
+    StopRequested = 1;
+    Interrupt = 0;
+    interruptedEntry = true;
+    if (ContinueMode) {
+        ContinueResume = 1;
+    } else {
+        xPrintString("\nExecution interrupted by user\n");
+    }
+    if (xReadingIncludeFile() && !DecisionBreak) xAbandonIncludeFiles();
+    if (ProcessInstance* first = xFirstReady(); first != nullptr) xPrintInstanceInfo(first, "");
+}
+
+// Decides whether the monitor stops on this scheduler turn.
+bool mustStop() {
+    if (!Interrupt && KeyPolling && xKeyboardInterrupt()) Interrupt = 1;
+    if (Interrupt) takeInterrupt();
+    const bool readyEmpty = xFirstReady() == nullptr;
+    TimerRec* const timer = firstTimer();
+    if (ProceedMode == ProceedModeCode::None && !GoForever && readyEmpty && timer == nullptr) StopRequested = 1;
+    if (ProceedMode == ProceedModeCode::Until && xLessEqualTime(ProceedUntil, xQueues.Now)) {
+        StopRequested = 1;
+        ProceedUntil = MaxTime;
+        ProceedMode = ProceedModeCode::None;
+    }
+    if (ProceedMode == ProceedModeCode::ToTimer && readyEmpty && timer != nullptr) {
+        xQueues.Now = timer->Expiry;
+        StopRequested = 1;
+        ProceedMode = ProceedModeCode::None;
+    }
+    if (ErrorStop) {
+        ErrorStop = 0;
+        StopRequested = 1;
+    }
+    if (ProcessInstance* first = instanceBeforeTransition(); first != nullptr) {
+        if (xCheckTransitionBreakpoints(first)) {
+            StopRequested = 1;
+            xPrintInstanceInfo(first, "");
+        }
+        if (xCheckGraphicalBreakpoints(first, startSymbol(first))) StopRequested = 1;
+    }
+    return StopRequested == 1;
+}
+
+// Charges the delay of the symbol at which the next transition starts.
+void delayStartSymbol() {
+    if (instanceBeforeTransition() != nullptr) xDelaySymbol(-1);
+}
+
+void firstStop() {
+    const SystemNode* const system = xSystemNode(nullptr);
+    SystemName = system != nullptr && system->Name != nullptr ? system->Name : "";
+    xPrintf("\nWelcome to the DUR EZUVUZERE. Simulating system %s.\n", SystemName.c_str());
+    EntryState = MonitorEntryState::Welcomed;
+    if (CommandTableRoot == nullptr) xBuildCommandTable();
+    if (viewdeckAttached()) {
+        const std::string directory = xHubGetSourceDirectory();
+        if (!directory.empty()) xSetCurrentDir(directory.c_str());
+    }
+    xHubGrConvInit();
+    if (std::FILE* file = std::fopen(kStartupFile, "r"); file != nullptr) xPushIncludeFile(file, {});
+}
+
+void endRunModes() {
+    ProceedUntil = MaxTime;
+    ProceedMode = ProceedModeCode::None;
+    GoForever = 0;
+    xClearStepCounters();
+    NextVisible = 0;
+}
+
+void sendCapturedOutput() {
+    if (!UiCapture.Active) return;
+    xHubSendOutputReply(UiCapture.ReplyTo, UiCapture.Text.c_str());
+    UiCapture.Active = 0;
+}
+
+// The prompt, and what the front end is told, when the command line is used up.
+void prompt() {
+    const bool interruptingLine = interruptedEntry && !DecisionBreak;
+    if (!viewdeckAttached()) {
+        xPrintString("\nCommand : ");
+    } else if (!interruptingLine) {
+        xPrintString("\nCommand :");
+        xPrintString(" ");
+    }
+    if (xReadingIncludeFile()) return;
+    if (EntryState == MonitorEntryState::Welcomed) {
+        if (viewdeckAttached()) xHubViewdeckPrompt();
+        EntryState = MonitorEntryState::Prompted;
+    } else if (interruptingLine) {
+        interruptedEntry = false;
+    } else if (HubLink.Connected && viewdeckAttached()) {
+        if (DecisionBreak) {
+            DecisionBreak = 0;
+            interruptedEntry = false;
+        }
+        xHubViewdeckCommandDone();
+        xHubViewdeckPrompt();
+    } else if (DecisionBreak) {
+        // Without a front end the break at a decision prompt ends here too, so
+        // that later interrupts abandon command files again.
+        DecisionBreak = 0;
+        interruptedEntry = false;
+    }
+}
+
+// Reads the command word; "?" asks for it and "? ?" lists every command.
+MonitorTokenCode readCommandWord(std::string& text) {
+    MonitorTokenCode token = xMonNextToken(text);
+    if (token != xTokQuestion) return token;
+    token = xMonNextToken(text);
+    if (token != xTokQuestion && token != xTokEndOfLine) return token;
+    if (token == xTokQuestion) xMonSkipLine();
+    xPrintString("Enter a command : ");
+    token = xMonNextToken(text);
+    if (token != xTokQuestion) return token;
+    xMonSkipLine();
+    xListCandidateNames(xCommandMask, CommandTableRoot, nullptr);
+    xPrintString(": ");
+    return xMonNextToken(text);
+}
+
+// Passes over the rest of the command, up to and including the next ";" or the
+// end of the line.
+void skipToNextCommand() {
+    while (!xCommandLineUsedUp()) {
+        const int c = xMonGetChar();
+        if (c == ';' || c == '\n' || c == -1) return;
+    }
+}
+
+void skipRestOfLine() {
+    if (!xCommandLineUsedUp()) xMonSkipLine();
+}
+
+void commandLoop() {
+    std::string text;
+    for (;;) {
+        sendCapturedOutput();
+        if (xCommandLineUsedUp()) {
+            prompt();
+            if (!xReadingIncludeFile()) xWaitForBrokerInput();
+        }
+        const MonitorTokenCode token = readCommandWord(text);
+        const bool empty = token == xTokEndOfLine || token == xTokEndOfInput;
+        bool leave = false;
+        if (ContinueResume) {
+            ContinueResume = 0;
+            if (!empty) {
+                leave = true;
+                StopRequested = 0;
+            }
+        }
+        if (empty) continue;
+        const CommandNode* const command = xLookupCommand(text, token, CommandTableRoot);
+        if (command == nullptr) {
+            skipRestOfLine();
+            if (leave) return;
+            continue;
+        }
+        if (xExecuteCommand(command, text) == CommandOutcome::Leave) return;
+        skipToNextCommand();
+        sendCapturedOutput();
+        if (leave) return;
+    }
+}
+
+}  // namespace
+
+void xInitMonitor() {
+    Interrupt = 0;
+    ProceedMode = ProceedModeCode::None;
+    GoForever = 0;
+    StopRequested = 1;
+    InMonitor = 0;
+    xClearStepCounters();
+    NextVisible = 0;
+    EntryState = MonitorEntryState::BeforeFirstStop;
+    CreateOverride = 0;
+    MonitorSend = 0;
+    ErrorStop = 0;
+    SavingStateFile = 0;
+    RestoringStateFile = 0;
+    ProceedUntil = MaxTime;
+    xBuildCommandTable();
+}
+
+void xMonitor() {
+    if (!mustStop()) {
+        delayStartSymbol();
+        return;
+    }
+    if (EntryState == MonitorEntryState::BeforeFirstStop) firstStop();
+    MonitorNow = xQueues.Now;
+    if (!ContinueResume) endRunModes();
+    InMonitor = 1;
+    xDefaultScope();
+    xShowScope(0);
+    commandLoop();
+    delayStartSymbol();
+    InMonitor = 0;
+}

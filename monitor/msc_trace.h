@@ -1,17 +1,63 @@
-// MSC trace: the statements of the MSC log, written only while a log is active.
+// The MSC log: while a log runs, every traced event of the simulated system is
+// written as one MSC/PR statement, to a file (a batch log) or, one by one, to
+// the MSC editor through the Relayhub. The kernel, the step hook and the
+// generated code call the statement writers below at each event; each writer
+// does nothing unless a log is active. What is shown and how instances are
+// named is decided in monitor/msc_names.h.
 #pragma once
 
-#include "runtime/records.h"
+#include <cstdio>
 
+#include "runtime/records.h"
+#include "runtime/text_buffer.h"
+#include "runtime/type_info.h"
+
+// How much a log shows besides the messages, as the user chooses it when the
+// log starts.
+enum MscSymbolLevelCode : i32 {
+    xMscBasic = 0,             // "Basic MSC"
+    xMscWithStates = 1,        // "MSC with states": conditions for states
+    xMscWithStatesActions = 2  // "MSC with states and actions": also actions
+};
+
+// The state of the MSC log, one for the run.
 struct MscLogRec {
-    int Active;         // 1 while a log runs
-    int ExplicitReset;  // 1 while the kernel performs an explicit RESET
+    std::FILE* File;              // the file of a batch log
+    int Active;                   // 1 while a log runs
+    u32 InstanceCounter;          // the last MSC instance number given
+    u32 EventCounter;             // the last event number given (outputs, timer sets)
+    u32 EventCounterAtStart;      // EventCounter when the current log started
+    u32 VoidNumber;               // the number of this log's "Void" instance, 0 for none
+    int ExplicitReset;            // 1 while the kernel performs an explicit RESET
+    i32 MscSymbolLevel;           // an MscSymbolLevelCode
+    TextBuffer StatementBuffer;   // each statement is built here (made at first use)
+    int EnvChannelsAsInstances;   // the environment is shown as one instance per channel
 };
 extern MscLogRec MscLog;
 
+// The statement buffer, emptied: every statement is built in it. NULL when no
+// memory is left for it.
+TextBuffer xMscBeginStatement();
+// Terminates the statement buffer and writes its text as one statement.
+void xMscFinishStatement();
+// The statement sink: the MSC editor while one is connected, else the log file,
+// where a newline follows every statement.
+void xMscWriteStatement(const char* text);
+
+// Start and end of a log. xMscLogStart is called by the start commands once
+// Active is 1: it writes the head of the log and one instance head for every
+// traced instance. xMscLogClose ends a batch log with "endmsc;" and closes its
+// file; the log is no longer active afterwards.
+void xMscLogStart();
+void xMscLogClose();
+// The connected MSC editor has stopped: the log ends.
+void xMscLogEditorStopped();
+
 // Define-MSC-Trace-Channels: the environment's channels shown as instances.
+void xMscSetEnvChannels(int flag);
 int xMscGetEnvChannels();
 
+// The statement writers.
 void xMscInstanceHead(PId pid, SignalRec* startSignal);
 void xMscOutput(SignalRec* signal, int pathFound, SymbolNode** path, int depth);
 void xMscInputLost(SignalRec* signal);
@@ -30,3 +76,9 @@ void xMscTaskText(ProcessInstance* instance, const char* text);
 void xMscInput(ProcessInstance* instance);
 void xMscInputNow(SignalRec* signal);
 void xMscCreateFailed(ProcessNode* node, PId creator);
+
+// For generated code that draws instances of its own (classes and their
+// messages) beside the process instances.
+void xMscClassHead(PId pid, const char* name, const char* className);
+void xMscNamedStop(PId pid, const char* name);
+void xMscNamedExchange(PId pid, const char* name, const char* signalName);

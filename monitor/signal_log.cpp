@@ -2,3 +2,5 @@
 #include "monitor/signal_log.h"
 
 void xLogSignal(SignalRec*, int, SymbolNode**, int) {}
+
+void xCloseSignalLogs() {}

@@ -1,5 +1,15 @@
 #include "monitor/step_hook.h"
 
+#include <cstring>
+
+#include "monitor/delays.h"
+#include "monitor/msc_trace.h"
+#include "monitor/running_unit.h"
+#include "monitor/step_control.h"
+#include "monitor/trace_levels.h"
+#include "runtime/value_writer.h"
+#include "toolbus/hub.h"
+
 const char* CurrentSymbolRef = " ";
 const char* PreviousSymbolRef = "";
 i32 CurrentSymbolNo = 0;
@@ -7,18 +17,168 @@ const char* CFile = nullptr;
 i32 CLine = 0;
 i32 BetweenTransitions = 1;
 
+namespace {
+
+constexpr const char* kNoSymbol = " ";
+
+// The GR level stored nearest to the process node: its own, else the nearest
+// block's with one; the walk ends at the first system. For an instance under a
+// system, the system's level counts only when it is 1 or more.
+i32 enclosingGRLevel(const ProcessNode* process) {
+    if (process->GRTraceLevel >= 0) return process->GRTraceLevel;
+    for (SymbolNode* node = process->Parent; node != nullptr && node != &xSymbolTableRoot;
+         node = node->Parent) {
+        if (node->Kind == xBlockEC) {
+            const i32 level = static_cast<BlockNode*>(node)->GRTraceLevel;
+            if (level >= 0) return level;
+        } else if (node->Kind == xSystemEC) {
+            const i32 level = static_cast<SystemNode*>(node)->GRTraceLevel;
+            return level >= 1 ? level : -1;
+        }
+    }
+    return -1;
+}
+
+// A level above 2 shows what level 1 shows.
+int effectiveGR(i32 level) { return level > 2 ? 1 : level; }
+
+bool showsEverySymbol(ProcessInstance* instance) {
+    return HubLink.Connected != 0 && xGRTraceLevel(instance) == 2;
+}
+
+void markSuspended(const RunningUnit& unit, i32 symbolNo) {
+    *unit.InTransition = 1;
+    *unit.RestartAddress = symbolNo;
+}
+
+int showInEditor(const char* reference) {
+    if (std::strlen(reference) < 2) return 0;
+    xHubShowSymbol(reference);
+    return 1;
+}
+
+// Shows CurrentSymbolRef in the project tool at GR level 1 or more.
+void showDecisionSymbol() {
+    if (xGRTraceLevel(nullptr) >= 1) xHubShowSymbol(CurrentSymbolRef);
+}
+
+}  // namespace
+
 void xInitStepPosition() {
     PreviousSymbolRef = "";
-    CurrentSymbolRef = " ";
+    CurrentSymbolRef = kNoSymbol;
     CFile = nullptr;
     CLine = 0;
     BetweenTransitions = 1;
 }
 
-int xStepHook(ProcessInstance*, const char*, i32, i32, int) { return 0; }
+void xSetCurrentSymbol(ProcessInstance* instance, i32 symbolNo) {
+    const UnitTables tables = xUnitTables(xRunningUnit(instance).Owner);
+    CurrentSymbolNo = symbolNo;
+    i32 kind = 0;
+    CurrentSymbolRef = tables.SymbolRefFn != nullptr ? tables.SymbolRefFn(symbolNo, &kind) : "";
+    if (tables.SymbolCounters != nullptr && symbolNo >= 0 && symbolNo <= tables.MaxSymbolNo) {
+        ++tables.SymbolCounters[symbolNo];
+    }
+}
 
-void xSymbolAt(i32) {}
+int xStepHook(ProcessInstance* instance, const char* cFile, i32 cLine, i32 symbolNo, int isSymbolStart) {
+    PreviousSymbolRef = CurrentSymbolRef;
+    xSetCurrentSymbol(instance, symbolNo);
+    CFile = cFile;
+    CLine = cLine;
+    BetweenTransitions = 0;
+    if (PerformanceSimulationOn) xDelaySymbol(symbolNo);
+    const int stop = xMonitorShouldStop(symbolNo, isSymbolStart);
+    if (showsEverySymbol(instance)) xHubShowSymbol(CurrentSymbolRef);
+    if (stop == 0) return 0;
+    markSuspended(xRunningUnit(instance), symbolNo);
+    return 1;
+}
 
-void xSetCurrentSymbol(ProcessInstance*, i32 symbolNo) { CurrentSymbolNo = symbolNo; }
+void xSymbolAt(i32 symbolNo) {
+    PreviousSymbolRef = CurrentSymbolRef;
+    if (symbolNo < 0) {
+        CurrentSymbolRef = kNoSymbol;
+        BetweenTransitions = 1;
+        return;
+    }
+    ProcessInstance* const running = xFirstReady();
+    if (running == nullptr) return;
+    xSetCurrentSymbol(running, symbolNo);
+    xMscInput(running);
+}
 
-void xComputeNextSymbol() {}
+void xComputeNextSymbol() {
+    ProcessInstance* const first = xFirstReady();
+    if (first == nullptr) {
+        CurrentSymbolRef = kNoSymbol;
+        return;
+    }
+    const RunningUnit unit = xRunningUnit(first);
+    if (*unit.RestartAddress != 0) {
+        CurrentSymbolRef = xUnitSymbolRef(unit, *unit.RestartAddress);
+        return;
+    }
+    if (*unit.State == 0) {
+        CurrentSymbolRef = xUnitSymbolRef(unit, 0);
+        return;
+    }
+    const SignalRec* const signal = first->Signal;
+    const StateNode* const state = xUnitStateNode(unit);
+    if (signal == nullptr || signal->Node == &xContSignalNode || state == nullptr || state->Restart == nullptr) {
+        CurrentSymbolRef = kNoSymbol;
+        return;
+    }
+    const i32 restart = state->Restart[xSignalColumn(xUnitTables(unit.Declared), signal->Node)];
+    CurrentSymbolRef = restart == 0 ? kNoSymbol : xUnitSymbolRef(unit, restart);
+}
+
+int xGRTraceLevel(ProcessInstance* instance) {
+    if (AllTraceOff) return 0;
+    if (instance == nullptr) instance = xFirstReady();
+    if (instance != nullptr) {
+        if (instance->GRTraceLevel >= 0) return effectiveGR(instance->GRTraceLevel);
+        const i32 level = enclosingGRLevel(instance->Node);
+        if (level >= 0) return effectiveGR(level);
+    }
+    return DefaultGRTraceLevel >= 1 ? effectiveGR(DefaultGRTraceLevel) : 0;
+}
+
+void xShowSymbolReference(i32 symbolNo) {
+    ProcessInstance* const running = xFirstReady();
+    const char* const reference = running != nullptr ? xUnitSymbolRef(xRunningUnit(running), symbolNo) : "";
+    if (HubLink.Connected) {
+        xHubShowSymbol(reference);
+    } else {
+        xPrintf("KMT reference: %s\n", reference);
+    }
+}
+
+int xShowCurrentSymbolInEditor() { return showInEditor(CurrentSymbolRef); }
+
+int xShowPreviousSymbolInEditor() { return showInEditor(PreviousSymbolRef); }
+
+void xTraceInformalDecision(const char* questionText) {
+    xPrintf("Informal decision: '%s'\n", questionText != nullptr && questionText[0] ? questionText + 1 : "");
+    showDecisionSymbol();
+}
+
+int xListDecisionAnswer(int n, const char* answerText, i32 symbolNo, i32 symbols[], const char* texts[]) {
+    const char* const text = answerText != nullptr && answerText[0] ? answerText + 1 : "";
+    xPrintf("'%s'  %d\n", text, n);
+    symbols[n - 1] = symbolNo;
+    texts[n - 1] = text;
+    return n;
+}
+
+void xTraceAnyDecision() {
+    xPrintf("Decision with ANY\n");
+    showDecisionSymbol();
+}
+
+void xListAnyPath(int n, i32 symbolNo, i32 symbols[]) {
+    xPrintf("%d   go\n", n);
+    xPrintf("%d ? show\n", n);
+    symbols[n - 1] = symbolNo;
+}

@@ -1,24 +1,48 @@
 // The step hook and the symbol position: the generated transition functions
-// report where they are before every statement.
+// report where they are before every statement, and where a transition begins
+// and ends.
 #pragma once
 
 #include "runtime/records.h"
 
+// The step position. The references point to the static texts of the generated
+// symbol-reference functions.
 extern const char* CurrentSymbolRef;   // " " when no symbol is known
 extern const char* PreviousSymbolRef;  // "" initially
 extern i32 CurrentSymbolNo;
-extern const char* CFile;
+extern const char* CFile;  // generated source file of the last statement, NULL before any
 extern i32 CLine;
-extern i32 BetweenTransitions;
+extern i32 BetweenTransitions;  // 1 initially and after the end of each transition
 
 // Start-up state: previous "", current " ", no file or line, between transitions.
 void xInitStepPosition();
-// Called before every statement; 1 suspends the transition at this statement.
+// Called before every statement; 1 suspends the transition at this statement
+// (the instance's innermost level then resumes there).
 int xStepHook(ProcessInstance* instance, const char* cFile, i32 cLine, i32 symbolNo,
               int isSymbolStart);
 // Called at the start or input symbol that begins a transition (>= 0) and with
 // -1 just before the NEXTSTATE or STOP that ends it.
 void xSymbolAt(i32 symbolNo);
+// Makes the symbol of the instance's running unit the current one and counts it.
 void xSetCurrentSymbol(ProcessInstance* instance, i32 symbolNo);
-// Sets CurrentSymbolRef to the symbol at which the first ready instance starts.
+// Sets CurrentSymbolRef to the symbol at which the first ready instance starts
+// or resumes.
 void xComputeNextSymbol();
+
+// The effective GR trace level (0, 1 or 2) of an instance, NULL for the one that runs.
+int xGRTraceLevel(ProcessInstance* instance);
+
+// Shows the reference of a symbol of the running unit: in the project tool when
+// connected, else as "KMT reference: ..." on the console.
+void xShowSymbolReference(i32 symbolNo);
+// Has the project tool show the current (previous) reference when it has at
+// least two characters; 1 when it was shown.
+int xShowCurrentSymbolInEditor();
+int xShowPreviousSymbolInEditor();
+
+// Decision prompts for generated code of informal decisions and decisions with
+// ANY. The question and answer texts are Charstrings (a prefix byte first).
+void xTraceInformalDecision(const char* questionText);
+int xListDecisionAnswer(int n, const char* answerText, i32 symbolNo, i32 symbols[], const char* texts[]);
+void xTraceAnyDecision();
+void xListAnyPath(int n, i32 symbolNo, i32 symbols[]);

@@ -1,7 +1,10 @@
-// Textual trace printers: one per SDL event of the kernel and the generated code.
+// Textual trace printers: one per SDL event of the kernel and the generated
+// code. Each asks the trace gate before it formats anything. The supporting
+// operations below also serve the monitor's listings.
 #pragma once
 
 #include "runtime/records.h"
+#include "runtime/type_info.h"
 
 void xTraceOutput(SignalRec* signal);
 void xTraceImmediateNull(SignalRec* signal);
@@ -28,3 +31,29 @@ void xTraceTextValue(const char* text, void* value, const TypeInfo* type);
 void xTraceExport(const char* text);
 void xTraceCreateUnimplemented(const char* text);
 void xTraceCallUnimplemented(const char* text);
+
+// The level-1 test of outputs: 1 when trace level 1 is stored exactly at the
+// boundary that a signal from a to b crosses.
+int xOutputVisible(PId a, PId b);
+
+// "<prefix>Parameter(s) : v1, v2\n" for a signal or timer whose node has
+// parameters; nothing otherwise.
+void xPrintSignalParams(SignalRec* signal, const char* prefix);
+// The formal parameters of a process (its super types' first), read from its
+// start-up signal; first is cleared by the first one printed.
+void xPrintFormalParams(ProcessNode* process, SignalRec* startup, int* first);
+// The parameters of a procedure frame (its super types' first), without the result.
+void xPrintProcedureParams(ProcedureNode* procedure, ProcedureInstance* frame, int* first);
+// " : <value>" of the result parameter of a frame; nothing without one.
+void xPrintReturnValue(ProcedureNode* procedure, ProcedureInstance* frame);
+
+// The state node of a unit: "pWAIT_rpc" while it waits for an RPC reply, the
+// decision error state for -2, "start state" for 0, else the state array's entry.
+StateNode* xStateNode(ProcessInstance* instance, ProcedureInstance* frame, StateNode** stateArray,
+                      i32 stateIndex);
+// The nearest system at or above the node; for none, the first system of the root.
+SystemNode* xSystemNode(SymbolNode* node);
+// The time as the value writer writes it ("60.0000"); valid until the next call.
+const char* xTimeToText(SdlTime time);
+// The instance description of the transition start and of the monitor's stops.
+void xPrintInstanceInfo(ProcessInstance* instance, const char* prefix);

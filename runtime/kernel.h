@@ -54,6 +54,10 @@ LocalPIdRec* xLocalRec(PId p);
 ProcessInstance* xPIdInstance(PId p);
 // 1 when the PId is of this simulator and its record is no longer its instance's Self.
 int xPIdIsStale(PId p);
+// Marks the PId's record dead: its handle is never resolved again, so every
+// holder of the PId sees a PId of no live instance (used when a state file is
+// restored). Handle 0 and unknown handles are ignored.
+void xReleaseLocalRec(PId p);
 
 PId xNewProcessInstance(ProcessNode* node, PId parent);
 void xDisposeProcessInstance(PId* self);
@@ -64,6 +68,14 @@ void xStartServices(ProcessInstance* instance);
 SignalRec* xNewSignal(SignalNode* node, PId receiver, PId sender);
 void xDisposeSignal(SignalRec** record);
 void xFreeSignal(SignalRec** record);
+// Empties the two shared free lists (start-up), without freeing their records.
+void xEmptySharedFreeLists();
+// Takes a timer record out of its owner's bookkeeping: clears the timer slot
+// when it holds this very record (timer without parameters) or removes the
+// record from the owner's list of active timers. The owner record is the
+// service instance that owns the timer, else the instance. Other records are
+// ignored.
+void xClearTimerSlot(ProcessInstance* owner, SignalRec* timer);
 
 ProcedureInstance* xNewProcedureInstance(ProcedureNode* node);
 void xProcedureCall(ProcedureInstance* frame, ProcessInstance* instance, int staticLevel,
@@ -81,12 +93,30 @@ extern SymbolNode* PathBuffer[xPathBufferSize];
 extern int PathFound;
 
 void xOutputSignal(SignalRec* signal, SymbolNode* const* via);
+// What an output did with its record.
+enum class xOutputOutcome {
+    Queued,         // in the receiver's input port, selected for a transition
+    Saved,          // in the receiver's input port, kept for a later state
+    Discarded,      // the receiver's state discarded it at once
+    ToEnvironment,  // in the environment's port or handed to the tool bus
+    Refused,        // no receiver, no path or a stopped receiver: released
+};
+// xOutputSignal that tells what became of the record. With keepDiscarded a
+// record that the receiver discards at once is handed back unreleased (its
+// timer slot already cleared): the caller may still read it and must then
+// release it with xFreeSignal. Every other outcome consumes the record as
+// xOutputSignal does, so the caller must not read it afterwards.
+xOutputOutcome xOutputSignalOutcome(SignalRec* signal, SymbolNode* const* via, bool keepDiscarded = false);
 int xCheckSignalPath(SymbolNode* signal, SymbolNode* from, SymbolNode* to, SymbolNode* const* via,
                      SymbolNode** path, int* depth);
 PId xResolveReceiver(SymbolNode* signal, PId sender, SymbolNode* const* via, int* found,
                      SymbolNode** path, int* depth);
 ProcessInstance* xPickReceiverInstance(ProcessNode* node, PId sender);
 int xClassifyInput(SymbolNode* signal, ProcessInstance* instance, int priorityOnly);
+// Sets where the instance's innermost level (top frame, else active service,
+// else the instance) resumes: the unit's transition function (PRD of a
+// procedure, PAD of a service or process) and the restart address.
+void xSetRestart(ProcessInstance* instance, SymbolNode* unit, i32 restartAddress);
 void xInputPortAppend(ProcessInstance* instance, SignalRec* signal);
 void xReadyQueueInsert(ProcessInstance* instance, int notBeforeFirst);
 
@@ -106,6 +136,9 @@ void xNextState(ProcessInstance* instance, i32 state);
 void xAwaitRpcReply(ProcessInstance* instance, i32 restartAddress, SignalNode* replyNode);
 // State number of the instance's innermost level (top frame, active service, instance).
 i32 xInnermostState(ProcessInstance* instance);
+// The report of a timer set at or beyond MaxTime, which has no place in the
+// timer queue; the set is refused.
+void xTimerTimeError(SignalNode* timer, SdlTime t);
 
 // ---------------------------------------------------------------------------
 // Scheduler, start-up and utilities.
@@ -115,6 +148,9 @@ void xInitPredefinedNodes();
 [[noreturn]] void xRunScheduler();
 // One turn of the scheduler loop (the loop body of xRunScheduler).
 void xSchedulerTurn();
+// The monitor turn that each scheduler turn runs: xMonitor, unless a test
+// driver puts its own in place.
+extern void (*xMonitorTurn)();
 void xExpireTimer(TimerRec* timer);
 void xRecheckWaiting(ProcessInstance* checkListHead);
 SdlTime xNow();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "runtime/records.h"
+#include "runtime/type_info.h"
 
 extern PackageNode xPredefinedPackage;  // "Predefined"
 extern SortNode xSortBoolean;           // "boolean"
@@ -46,4 +47,4 @@ extern const TypeInfo xTI_NumericString;
 extern const TypeInfo xTI_PrintableString;
 extern const TypeInfo xTI_VisibleString;
 extern const TypeInfo xTI_NULL;
-extern const TypeInfo xTI_Object_identifier;
+extern const ListTypeInfo xTI_Object_identifier;  // a list sort: it has a tail

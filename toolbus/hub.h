@@ -2,6 +2,8 @@
 // environment link and shut-down.
 #pragma once
 
+#include <string>
+
 #include "runtime/records.h"
 
 struct HubLinkState {
@@ -25,3 +27,24 @@ void xHubShutdown();
 void xHubPoll();
 // Sends one signal to the environment tool and consumes the record.
 void xHubEnvOutput(SignalRec** signal, SymbolNode* channel);
+// Asks the project tool to show a KMT reference; nothing while not connected.
+void xHubShowSymbol(const char* reference);
+// Draws one MSC/PR statement in the connected MSC editor.
+void xHubMsceDrawStatement(const char* statement);
+
+// The Viewdeck front end that drives the monitor (all to ViewdeckPid).
+// Prints monitor output in the front end.
+void xHubViewdeckPrint(const char* text);
+// Tells the front end that the monitor is ready for the next command.
+void xHubViewdeckPrompt();
+// Tells the front end that the last command is done; 1 when the message was sent.
+int xHubViewdeckCommandDone();
+// Sends the captured monitor output to the tool whose command line it answers;
+// 1 when it was sent.
+int xHubSendOutputReply(i32 receiver, const char* text);
+// Blocks on the bus until a command line is pending in the monitor's command buffer.
+void xHubWaitForUiCommand();
+// The source directory the project tool reports; empty when none.
+std::string xHubGetSourceDirectory();
+// Takes the path conversion of symbol references from the environment.
+void xHubGrConvInit();

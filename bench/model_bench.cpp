@@ -1,0 +1,125 @@
+// A simulated year of the alarm clock: 525,600 minute ticks, each with its
+// TimeUpdater and AlarmMan transitions and its output to the environment, and
+// once a day the alarm sounding on the radio. The kernel runs it with every
+// trace off and nothing to stop; beside it a hand-written loop does the same
+// clock and alarm work as the reference.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <array>
+
+#include "model/wakeminder.h"
+#include "monitor/step_control.h"
+#include "runtime/kernel.h"
+#include "runtime/sdl_time.h"
+
+namespace {
+
+constexpr i32 kMinutesPerYear = 525600;
+constexpr i32 kSecondsPerMinute = 60;
+
+double PeakMemoryKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss);
+}
+
+bool ReadyQueueEmpty() { return xQueues.ReadyQueue->Link.Suc == &xQueues.ReadyQueue->Link; }
+
+SdlTime FirstExpiry() { return xTimerOf(xSignalOf(xQueues.TimerQueue->Sig.Link.Suc))->Expiry; }
+
+// Starts the simulator once, runs the start transitions and selects the radio.
+void StartOnce() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    static char program[] = "model_bench";
+    static char option[] = "-nokmt";
+    static char* argv[] = {program, option, nullptr};
+    xInitKernel(2, argv);
+    xMonitorTurn = [] {};
+    xComputeNextSymbol();
+    const PId inputMan = (*InputManNode.ActiveListHead)->Self;
+    xOutputSignal(xNewSignal(&sTypeRadioSelNode, inputMan, EnvPId), nullptr);
+    while (!ReadyQueueEmpty()) xSchedulerTurn();
+}
+
+// The same work written by hand: the clock with its carries, the comparison
+// with the alarm time, the radio, and the environment's 20 newest outputs.
+struct Output {
+    int Signal;  // 0 the time of day, 1 the radio on
+    int Hour;
+    int Minute;
+};
+
+struct HandWrittenClock {
+    int Hour = 0;
+    int Minute = 0;
+    int AlarmHour = 0;
+    int AlarmMinute = 0;
+    bool RadioOn = false;
+    std::array<Output, 20> Environment{};
+    unsigned Outputs = 0;
+
+    void Show(const Output& output) { Environment[Outputs++ % Environment.size()] = output; }
+
+    // Returns the transitions the tick makes: the clock's, the alarm's and, at
+    // the alarm time, the sound's.
+    long Tick() {
+        if (++Minute > 59) {
+            ++Hour;
+            Minute = 0;
+            if (Hour > 23) Hour = 0;
+        }
+        long transitions = 2;
+        Show({0, Hour, Minute});
+        if (Minute == AlarmMinute && Hour == AlarmHour) {
+            RadioOn = true;
+            Show({1, 0, 0});
+            ++transitions;
+        }
+        return transitions;
+    }
+};
+
+void HandWrittenYear(benchmark::State& state) {
+    HandWrittenClock clock;
+    long transitions = 0;
+    for (auto _ : state) {
+        for (i32 minute = 0; minute < kMinutesPerYear; ++minute) {
+            transitions += clock.Tick();
+            benchmark::DoNotOptimize(clock);
+        }
+    }
+    state.counters["transitions/s"] = benchmark::Counter(static_cast<double>(transitions), benchmark::Counter::kIsRate);
+    state.counters["peak_KiB"] = PeakMemoryKiB();  // before the kernel has run
+}
+BENCHMARK(HandWrittenYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+
+// Runs a year of scheduler turns from Now; returns the transition steps run.
+long RunYearOnKernel() {
+    const SdlTime end = xPlusTime(xNow(), xMakeDuration(kMinutesPerYear * kSecondsPerMinute, 0));
+    ProceedUntil = end;
+    long transitions = 0;
+    while (!ReadyQueueEmpty() || xLessEqualTime(FirstExpiry(), end)) {
+        const bool timerTurn = ReadyQueueEmpty() || xLessEqualTime(FirstExpiry(), xNow());
+        xSchedulerTurn();
+        if (!timerTurn) ++transitions;
+    }
+    ProceedUntil = MaxTime;
+    return transitions;
+}
+
+void KernelYear(benchmark::State& state) {
+    StartOnce();
+    long transitions = 0;
+    for (auto _ : state) transitions += RunYearOnKernel();
+    state.counters["transitions/s"] = benchmark::Counter(static_cast<double>(transitions), benchmark::Counter::kIsRate);
+    state.counters["peak_KiB"] = PeakMemoryKiB();
+}
+BENCHMARK(KernelYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

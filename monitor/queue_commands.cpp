@@ -1,0 +1,253 @@
+#include "monitor/queue_commands.h"
+
+#include <string>
+
+#include "monitor/command_table.h"
+#include "monitor/monitor.h"
+#include "monitor/monitor_io.h"
+#include "monitor/names.h"
+#include "monitor/pid_text.h"
+#include "monitor/scope.h"
+#include "monitor/signal_params.h"
+#include "monitor/step_control.h"
+#include "monitor/step_hook.h"
+#include "monitor/text_trace.h"
+#include "monitor/trace_levels.h"
+#include "runtime/kernel.h"
+#include "runtime/sdl_time.h"
+#include "runtime/value_writer.h"
+#include "toolbus/hub.h"
+
+namespace {
+
+xLink* timerHead() { return &xQueues.TimerQueue->Sig.Link; }
+
+int countTimers() {
+    int count = 0;
+    for (xLink* l = timerHead()->Suc; l != timerHead(); l = l->Suc) ++count;
+    return count;
+}
+
+SignalRec* timerAt(int position) {
+    xLink* l = timerHead()->Suc;
+    for (int i = 1; i < position; ++i) l = l->Suc;
+    return xSignalOf(l);
+}
+
+bool isStartup(const SignalRec* signal) { return signal->Node->Kind == xStartUpSignalEC; }
+
+// The entries of an input port are numbered from 1 without its start-up signals.
+SignalRec* portEntry(ProcessInstance* instance, int position) {
+    int n = 0;
+    for (xLink* l = instance->InputPort.Suc; l != &instance->InputPort; l = l->Suc) {
+        if (!isStartup(xSignalOf(l)) && ++n == position) return xSignalOf(l);
+    }
+    return nullptr;
+}
+
+// The scope instance; without one the scope display says so.
+ProcessInstance* scopeInstance() {
+    if (MonitorScope.Instance == nullptr) xShowScope(1);
+    return MonitorScope.Instance;
+}
+
+// Reads the number of an input port entry of the scope instance; NULL after a
+// message.
+SignalRec* readPortEntry(ProcessInstance* instance) {
+    const int count = xCountInputPort(instance);
+    if (count == 0) {
+        xPrintString("The input port is empty\n");
+        return nullptr;
+    }
+    int position = 0;
+    if (!xReadIntInRange("Input port entry : ", &position, count)) return nullptr;
+    return portEntry(instance, position);
+}
+
+void showNow() { xPrintf("Now = %s\n", xTimeToText(MonitorNow)); }
+
+void listTimer() {
+    if (countTimers() == 0) {
+        xPrintString("The timer queue is empty\n");
+        return;
+    }
+    xPrintf("%-8s%-*s%-*sTime\n", "Entry", 21, "Timer name", 26, "PId");
+    int position = 0;
+    for (xLink* l = timerHead()->Suc; l != timerHead(); l = l->Suc) {
+        const TimerRec* const timer = xTimerOf(xSignalOf(l));
+        const std::string owner = xPIdToText(&timer->Sig.Receiver);
+        xPrintf("%-8d%-*s%-*s%s\n", ++position, 21, timer->Sig.Node->Name, 26, owner.c_str(),
+                xTimeToText(timer->Expiry));
+    }
+}
+
+void examineSignalInstance() {
+    ProcessInstance* const instance = scopeInstance();
+    if (instance == nullptr) return;
+    SignalRec* const signal = readPortEntry(instance);
+    if (signal == nullptr) return;
+    if (signal->Node == &xContSignalNode) {
+        xPrintf("Continuous signal, priority %d\n", signal->ContPriority);
+        return;
+    }
+    xPrintf("Signal name : %s\n", xQualifiedName(signal->Node));
+    xPrintSignalParams(signal, "");
+}
+
+void examineTimerInstance() {
+    const int count = countTimers();
+    if (count == 0) {
+        xPrintString("The timer queue is empty\n");
+        return;
+    }
+    int position = 0;
+    if (!xReadIntInRange("Timer queue entry : ", &position, count)) return;
+    SignalRec* const timer = timerAt(position);
+    xPrintf("Timer name : %s\n", timer->Node->Name);
+    xPrintSignalParams(timer, "");
+}
+
+void removeSignalInstance() {
+    ProcessInstance* const instance = scopeInstance();
+    if (instance == nullptr) return;
+    SignalRec* signal = readPortEntry(instance);
+    if (signal == nullptr) return;
+    xUnlink(&signal->Link);
+    if (signal->Node->Kind == xTimerEC) xClearTimerSlot(instance, signal);
+    if (instance->Signal == signal) {
+        instance->Signal = nullptr;
+        ++TraceSuppress;
+        xNextState(instance, xInnermostState(instance));
+        --TraceSuppress;
+    }
+    xPrintf("Signal %s removed\n", xQualifiedName(signal->Node));
+    xFreeSignal(&signal);
+}
+
+// The slot of a timer in its owner's record (the service instance for a timer
+// of a service), NULL when the node's offset lies outside the record.
+TimerRec** timerSlot(void* owner, u32 header, u32 size, const TimerNode* timer) {
+    const u32 offset = timer->SlotOffset;
+    if (offset < header || offset > size || size - offset < sizeof(TimerRec*) || offset % alignof(TimerRec*) != 0) {
+        return nullptr;
+    }
+    return xFieldAt<TimerRec*>(owner, offset);
+}
+
+bool declaredInService(const SymbolNode* timer) {
+    const SymbolNode* const parent = timer->Parent;
+    return parent != nullptr && (parent->Kind == xServiceEC || parent->Kind == xServiceTypeEC);
+}
+
+bool hasParameters(const SymbolNode* timer) {
+    for (const SymbolNode* child = timer->FirstChild; child != nullptr; child = child->NextSibling) {
+        if (child->Kind == xSignalParEC) return true;
+    }
+    return false;
+}
+
+void freeRecord(SignalRec* record) { xFreeSignal(&record); }
+
+// Set-Timer and Reset-Timer on a timer of the scope instance.
+void setOrResetTimer(bool set) {
+    ProcessInstance* const instance = scopeInstance();
+    if (instance == nullptr) return;
+    ServiceInstance* service = MonitorScope.Service;
+    SymbolNode* const scopeNode = service != nullptr ? static_cast<SymbolNode*>(service->ServiceNode) : instance->Node;
+    int isDefault = 0;
+    auto* const timer = static_cast<TimerNode*>(xReadEntityName("Timer name : ", xTimerMask, scopeNode, &isDefault, 0, nullptr));
+    if (timer == nullptr) return;
+    if (declaredInService(timer) && service == nullptr) {
+        service = xServiceOwning(instance, timer);
+        if (service == nullptr) {
+            xPrintString(set ? "Set can not be performed as service containing this timer is not running\n"
+                             : "Reset can not be performed as service containing this timer is not running\n");
+            return;
+        }
+    }
+    SignalRec* record = nullptr;
+    if (!xReadSignalParams(timer, &record, instance->Self)) {
+        freeRecord(record);
+        return;
+    }
+    SdlTime at{};
+    if (set && !xReadTimeValue("Time : ", &at)) {
+        freeRecord(record);
+        return;
+    }
+    TimerRec** const slot = service != nullptr
+                                ? timerSlot(service, xServiceHeaderSize, service->ServiceNode->InstanceSize, timer)
+                                : timerSlot(instance, xInstanceHeaderSize, instance->Node->InstanceSize, timer);
+    if (slot == nullptr) {
+        freeRecord(record);
+        return;
+    }
+    const int errorStop = ErrorStop;
+    ++TraceSuppress;
+    const bool withParameters = hasParameters(timer);
+    if (set && withParameters) {
+        xSetTimerWithParams(at, xTimerOf(record), slot);  // keeps the record
+    } else if (set) {
+        xSetTimer(at, slot, timer, instance);
+        freeRecord(record);
+    } else if (withParameters) {
+        xResetTimerWithParams(xTimerOf(record), slot);  // frees the record
+    } else {
+        xResetTimer(slot, timer);
+        freeRecord(record);
+    }
+    --TraceSuppress;
+    if (set && !xLessTime(at, MaxTime)) {
+        // The kernel refused the time with its report; the monitor is already
+        // stopped, so the report does not stop the next run.
+        ErrorStop = errorStop;
+        return;
+    }
+    xPrintf(set ? "Set action performed for timer %s\n" : "Reset action performed for timer %s\n", timer->Name);
+}
+
+// Show-Next-Symbol and Show-Previous-Symbol.
+void showSymbol(const char* reference, int (*showInEditor)(), const char* none) {
+    if (reference[0] == '\0') {
+        xPrintString("No symbol reference\n");
+    } else if (HubLink.Connected) {
+        if (!showInEditor()) xPrintString(none);
+    } else {
+        xPrintf("%s\n", reference);
+    }
+}
+
+void showCLineNumber() {
+    if (CFile == nullptr) {
+        xPrintString("No transition started\n");
+        return;
+    }
+    if (BetweenTransitions) {
+        xPrintString("Between transitions.\nLast operation was Nextstate or Stop that follows after position:\n");
+    }
+    xPrintf("C-File: %s, Line: %ld\n", CFile, static_cast<long>(CLine));
+    const std::string reference = "#KMTREF(TEXT," + std::string(CFile) + "," + std::to_string(CLine) + ")";
+    xHubShowSymbol(reference.c_str());
+}
+
+}  // namespace
+
+bool xExecuteQueueCommand(i32 code) {
+    switch (code) {
+        case CmdNow: showNow(); return true;
+        case CmdListTimer: listTimer(); return true;
+        case CmdExamineSignalInstance: examineSignalInstance(); return true;
+        case CmdExamineTimerInstance: examineTimerInstance(); return true;
+        case CmdRemoveSignalInstance: removeSignalInstance(); return true;
+        case CmdSetTimer: setOrResetTimer(true); return true;
+        case CmdResetTimer: setOrResetTimer(false); return true;
+        case CmdShowNextSymbol:
+            showSymbol(CurrentSymbolRef, xShowCurrentSymbolInEditor, "No next symbol\n");
+            return true;
+        case CmdShowPreviousSymbol:
+            showSymbol(PreviousSymbolRef, xShowPreviousSymbolInEditor, "No previous symbol\n");
+            return true;
+        case CmdShowCLineNumber: showCLineNumber(); return true;
+        default: return false;
+    }
+}

@@ -1,0 +1,42 @@
+#include "platform/platform.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+namespace platform {
+
+bool ConsoleIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+
+bool ConsoleInputWaiting(int timeoutMs) {
+    pollfd input = {STDIN_FILENO, POLLIN, 0};
+    return poll(&input, 1, timeoutMs < 0 ? 0 : timeoutMs) > 0 && (input.revents & POLLIN) != 0;
+}
+
+int64_t MonotonicMillis() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+}
+
+long ProcessId() { return static_cast<long>(getpid()); }
+
+int CurrentDir(std::string& path) {
+    std::vector<char> buffer(256);
+    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE) return errno;
+        buffer.resize(buffer.size() * 2);
+    }
+    path = buffer.data();
+    return 0;
+}
+
+int SetCurrentDir(const char* path) { return chdir(path) == 0 ? 0 : errno; }
+
+std::string ErrorText(int errorNumber) { return std::strerror(errorNumber); }
+
+}  // namespace platform

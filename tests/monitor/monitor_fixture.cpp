@@ -1,0 +1,68 @@
+#include "monitor_fixture.h"
+
+#include "monitor/monitor.h"
+#include "monitor/step_control.h"
+#include "monitor/trace_levels.h"
+#include "values/print_capture.h"
+
+namespace wmtest {
+
+namespace {
+
+void noMonitorTurn() {}
+
+void clearNodeLevels(SymbolNode* node) {
+    for (SymbolNode* child = node->FirstChild; child != nullptr; child = child->NextSibling) {
+        for (TraceKind kind : {TraceKind::Text, TraceKind::GR, TraceKind::Msc}) {
+            if (i32* level = xNodeTraceLevel(child, kind)) *level = -1;
+        }
+        if (child->Kind == xProcessEC) {
+            auto* process = static_cast<ProcessNode*>(child);
+            for (ProcessInstance* i = process->ActiveListHead ? *process->ActiveListHead : nullptr; i != nullptr;
+                 i = i->NextAlive) {
+                i->TraceLevel = i->GRTraceLevel = i->MscTraceLevel = -1;
+            }
+        }
+        clearNodeLevels(child);
+    }
+}
+
+}  // namespace
+
+void Start() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    static char program[] = "wakeminder";
+    static char option[] = "-nokmt";
+    static char* argv[] = {program, option, nullptr};
+    xInitKernel(2, argv);
+    xMonitorTurn = noMonitorTurn;
+    Printed([] {
+        for (int turn = 0; turn < 4; ++turn) xSchedulerTurn();
+    });
+}
+
+void ResetTraceLevels() {
+    clearNodeLevels(&xSymbolTableRoot);
+    DefaultTraceLevel = 4;
+    DefaultGRTraceLevel = 0;
+    DefaultMscTraceLevel = 1;
+    AllTraceOff = 0;
+    TraceSuppress = 0;
+    NextVisible = 0;
+    StopRequested = 0;
+    ErrorStop = 0;
+    Interrupt = 0;
+    xClearStepCounters();
+}
+
+ProcessInstance* Instance(ProcessNode& node) { return *node.ActiveListHead; }
+
+std::string Printed(const std::function<void()>& action) {
+    PrintCapture capture;
+    action();
+    return capture.Text();
+}
+
+}  // namespace wmtest

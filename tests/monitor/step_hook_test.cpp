@@ -1,0 +1,250 @@
+// The step hook, the symbol marker, the next symbol, the stop test's step
+// counters, the effective GR level and the decision prompt texts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "monitor/monitor.h"
+#include "monitor/step_control.h"
+#include "monitor/step_hook.h"
+#include "monitor/trace_levels.h"
+#include "monitor_fixture.h"
+
+namespace {
+
+using wmtest::Instance;
+using wmtest::Printed;
+
+std::string TimeUpdaterRef(i32 symbolNo) {
+    i32 kind = 0;
+    return TimeUpdaterSymbolRef(symbolNo, &kind);
+}
+
+// A copy of TimeUpdater's instance that the hook may mark suspended.
+ProcessInstance TimeUpdaterCopy() {
+    ProcessInstance copy = *Instance(TimeUpdaterNode);
+    copy.InputPort.Pre = copy.InputPort.Suc = &copy.InputPort;
+    copy.Link = {nullptr, nullptr};
+    return copy;
+}
+
+// Puts an instance at the head of the ready queue for as long as it lives.
+class ReadyHead {
+public:
+    explicit ReadyHead(ProcessInstance* instance) : instance_(instance) {
+        xLinkAfter(&instance->Link, &xQueues.ReadyQueue->Link);
+    }
+    ~ReadyHead() { xUnlink(&instance_->Link); }
+    ReadyHead(const ReadyHead&) = delete;
+    ReadyHead& operator=(const ReadyHead&) = delete;
+
+private:
+    ProcessInstance* instance_;
+};
+
+class StepHookTest : public MonitorTest {
+protected:
+    void SetUp() override {
+        MonitorTest::SetUp();
+        xInitStepPosition();
+    }
+};
+
+TEST_F(StepHookTest, HookMovesThePositionAndCountsTheStatement) {
+    ProcessInstance t = TimeUpdaterCopy();
+    const u32 before = TimeUpdaterNode.SymbolCounters[11];
+    EXPECT_EQ(xStepHook(&t, "time_updater.cpp", 120, 11, 1), 0);
+    EXPECT_EQ(xStepHook(&t, "time_updater.cpp", 127, 12, 1), 0);
+    EXPECT_EQ(CurrentSymbolRef, TimeUpdaterRef(12));
+    EXPECT_EQ(PreviousSymbolRef, TimeUpdaterRef(11));
+    EXPECT_EQ(CurrentSymbolNo, 12);
+    EXPECT_STREQ(CFile, "time_updater.cpp");
+    EXPECT_EQ(CLine, 127);
+    EXPECT_EQ(BetweenTransitions, 0);
+    EXPECT_EQ(TimeUpdaterNode.SymbolCounters[11], before + 1);
+    EXPECT_EQ(t.InTransition, 0);
+}
+
+TEST_F(StepHookTest, EachLineOfATaskSymbolIsCountedOnce) {
+    ProcessInstance t = TimeUpdaterCopy();
+    const u32 first = TimeUpdaterNode.SymbolCounters[13];
+    const u32 second = TimeUpdaterNode.SymbolCounters[14];
+    xStepHook(&t, "time_updater.cpp", 1, 13, 1);
+    xStepHook(&t, "time_updater.cpp", 2, 14, 0);
+    EXPECT_EQ(TimeUpdaterNode.SymbolCounters[13], first + 1);
+    EXPECT_EQ(TimeUpdaterNode.SymbolCounters[14], second + 1);
+}
+
+TEST_F(StepHookTest, MarkerAtTheStartAndTheEndOfATransition) {
+    ProcessInstance t = TimeUpdaterCopy();
+    const ReadyHead head(&t);
+    const u32 before = TimeUpdaterNode.SymbolCounters[3];
+    xSymbolAt(3);
+    EXPECT_EQ(CurrentSymbolRef, TimeUpdaterRef(3));
+    EXPECT_EQ(TimeUpdaterNode.SymbolCounters[3], before + 1);
+    xStepHook(&t, "time_updater.cpp", 5, 32, 1);
+    xSymbolAt(-1);
+    EXPECT_STREQ(CurrentSymbolRef, " ");
+    EXPECT_EQ(PreviousSymbolRef, TimeUpdaterRef(32));
+    EXPECT_EQ(BetweenTransitions, 1);
+}
+
+TEST_F(StepHookTest, SymbolNumbersOutsideTheDiagramCountNothing) {
+    ProcessInstance t = TimeUpdaterCopy();
+    xStepHook(&t, "time_updater.cpp", 1, TimeUpdaterMaxSymbolNo + 1, 1);
+    EXPECT_STREQ(CurrentSymbolRef, "");
+    xStepHook(&t, "time_updater.cpp", 1, -1, 1);
+    EXPECT_STREQ(CurrentSymbolRef, "");
+}
+
+// One stepping command: how it arms the counters, the isSymbolStart flags of
+// the statements that follow, and the statement (from 1) before which the
+// transition is suspended, 0 for none.
+struct StepCase {
+    const char* Case;
+    void (*Arm)();
+    std::vector<int> Starts;
+    size_t StopsAt;
+};
+
+class StepCounterTest : public StepHookTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(StepCounterTest, SuspendsBeforeTheCountedStatement) {
+    const StepCase& c = GetParam();
+    c.Arm();
+    ProcessInstance t = TimeUpdaterCopy();
+    size_t stoppedAt = 0;
+    for (size_t i = 0; i < c.Starts.size() && stoppedAt == 0; ++i) {
+        if (xStepHook(&t, "time_updater.cpp", 1, static_cast<i32>(20 + i), c.Starts[i])) stoppedAt = i + 1;
+    }
+    EXPECT_EQ(stoppedAt, c.StopsAt);
+    if (stoppedAt != 0) {
+        EXPECT_EQ(t.InTransition, 1);
+        EXPECT_EQ(t.RestartAddress, static_cast<i32>(20 + stoppedAt - 1));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, StepCounterTest,
+    ::testing::Values(StepCase{"StepStatement3", [] { StepStatementCount = 3; }, {1, 0, 1, 0}, 3},
+                      StepCase{"StepStatement1", [] { StepStatementCount = 1; }, {0, 1}, 1},
+                      StepCase{"StepSymbol2", [] { StepSymbolCount = 2; }, {1, 0, 0, 1, 0}, 4},
+                      StepCase{"StepSymbolCountsOnlySymbolStarts", [] { StepSymbolCount = 1; }, {0, 0, 1}, 3},
+                      StepCase{"NextStatement2", [] { NextStatementCount = 2; }, {1, 1, 1}, 2},
+                      StepCase{"NextSymbol1", [] { NextSymbolCount = 1; }, {0, 1}, 2},
+                      StepCase{"FinishOutsideProceduresRunsToTheEnd", [] { FinishPending = 1; }, {1, 0, 1}, 0},
+                      StepCase{"NothingArmed", [] {}, {1, 1, 1}, 0},
+                      StepCase{"ErrorStopsAtOnce", [] { ErrorStop = 1; }, {0}, 1},
+                      StepCase{"InterruptStopsAtOnce", [] { Interrupt = 1; }, {0}, 1}),
+    [](const auto& info) { return std::string(info.param.Case); });
+
+TEST_F(StepHookTest, ErrorStopRequestsTheMonitorAndIsCleared) {
+    ErrorStop = 1;
+    EXPECT_EQ(xMonitorShouldStop(5, 1), 1);
+    EXPECT_EQ(ErrorStop, 0);
+    EXPECT_EQ(StopRequested, 1);
+}
+
+TEST_F(StepHookTest, NextSymbolIsWhereTheFirstReadyInstanceStartsOrResumes) {
+    xComputeNextSymbol();
+    EXPECT_STREQ(CurrentSymbolRef, " ") << "empty ready queue";
+    SignalRec button{};
+    button.Node = &bMinButtonPressedNode;
+    SignalRec other{};
+    other.Node = &bWakeButtonPressedNode;
+    SignalRec cont{};
+    cont.Node = &xContSignalNode;
+    struct Row {
+        const char* Case;
+        i32 State, RestartAddress;
+        SignalRec* Signal;
+        std::string Expected;
+    };
+    const Row rows[] = {
+        {"suspended", 1, 33, &button, TimeUpdaterRef(33)},
+        {"start transition", 0, 0, nullptr, TimeUpdaterRef(0)},
+        {"input of its column", 1, 0, &button, TimeUpdaterRef(3)},
+        {"discarded signal", 1, 0, &other, " "},
+        {"continuous signal", 1, 0, &cont, " "},
+    };
+    for (const Row& row : rows) {
+        ProcessInstance t = TimeUpdaterCopy();
+        t.State = row.State;
+        t.RestartAddress = row.RestartAddress;
+        t.Signal = row.Signal;
+        const ReadyHead head(&t);
+        xComputeNextSymbol();
+        EXPECT_EQ(CurrentSymbolRef, row.Expected) << row.Case;
+    }
+}
+
+struct GRCase {
+    const char* Case;
+    i32 Default, System, Block, Process, Instance;
+    int Expected;
+};
+
+class GRLevelTest : public StepHookTest, public ::testing::WithParamInterface<GRCase> {};
+
+TEST_P(GRLevelTest, FirstLevelSetWithTheSystemCountingFromOne) {
+    const GRCase& c = GetParam();
+    DefaultGRTraceLevel = c.Default;
+    WakeminderSystem.GRTraceLevel = c.System;
+    WakeminderBlock.GRTraceLevel = c.Block;
+    TimeUpdaterNode.GRTraceLevel = c.Process;
+    Instance(TimeUpdaterNode)->GRTraceLevel = c.Instance;
+    EXPECT_EQ(xGRTraceLevel(Instance(TimeUpdaterNode)), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, GRLevelTest,
+                         ::testing::Values(GRCase{"nothing_set", 0, -1, -1, -1, -1, 0},
+                                           GRCase{"system_0_default_2", 2, 0, -1, -1, -1, 2},
+                                           GRCase{"system_1_default_2", 2, 1, -1, -1, -1, 1},
+                                           GRCase{"block_0_default_2", 2, -1, 0, -1, -1, 0},
+                                           GRCase{"process_over_block", 0, -1, 1, 2, -1, 2},
+                                           GRCase{"instance_over_process", 0, -1, -1, 2, 0, 0},
+                                           GRCase{"above_2_acts_as_1", 0, -1, -1, -1, 5, 1},
+                                           GRCase{"default_above_2_acts_as_1", 7, -1, -1, -1, -1, 1}),
+                         [](const auto& info) { return std::string(info.param.Case); });
+
+TEST_F(StepHookTest, GRLevelIsZeroWhileAllTraceIsOff) {
+    Instance(TimeUpdaterNode)->GRTraceLevel = 2;
+    AllTraceOff = 1;
+    EXPECT_EQ(xGRTraceLevel(Instance(TimeUpdaterNode)), 0);
+}
+
+TEST_F(StepHookTest, EnvironmentSkipsTheSystemGRLevel) {
+    WakeminderSystem.GRTraceLevel = 2;
+    EXPECT_EQ(xGRTraceLevel(xPIdInstance(EnvPId)), 0);
+    DefaultGRTraceLevel = 1;
+    EXPECT_EQ(xGRTraceLevel(xPIdInstance(EnvPId)), 1);
+}
+
+TEST_F(StepHookTest, SymbolReferenceStandAlone) {
+    ProcessInstance t = TimeUpdaterCopy();
+    const ReadyHead head(&t);
+    EXPECT_EQ(Printed([] { xShowSymbolReference(9); }), "KMT reference: " + TimeUpdaterRef(9) + "\n");
+}
+
+TEST_F(StepHookTest, OnlyAReferenceOfTwoCharactersIsShownInTheEditor) {
+    EXPECT_EQ(xShowCurrentSymbolInEditor(), 0) << "a blank";
+    EXPECT_EQ(xShowPreviousSymbolInEditor(), 0) << "empty";
+    const std::string reference = TimeUpdaterRef(5);
+    CurrentSymbolRef = reference.c_str();
+    EXPECT_EQ(xShowCurrentSymbolInEditor(), 1);
+}
+
+TEST_F(StepHookTest, DecisionPromptTexts) {
+    i32 symbols[2] = {};
+    const char* texts[2] = {};
+    EXPECT_EQ(Printed([] { xTraceInformalDecision("Vis it late?"); }), "Informal decision: 'is it late?'\n");
+    EXPECT_EQ(Printed([&] { EXPECT_EQ(xListDecisionAnswer(2, "Vyes", 17, symbols, texts), 2); }), "'yes'  2\n");
+    EXPECT_EQ(symbols[1], 17);
+    EXPECT_STREQ(texts[1], "yes");
+    EXPECT_EQ(Printed([] { xTraceAnyDecision(); }), "Decision with ANY\n");
+    EXPECT_EQ(Printed([&] { xListAnyPath(1, 23, symbols); }), "1   go\n1 ? show\n");
+    EXPECT_EQ(symbols[0], 23);
+}
+
+}  // namespace
