@@ -6,6 +6,9 @@
 #include "monitor/monitor.h"
 #include "monitor/monitor_io.h"
 #include "monitor/names.h"
+#include "monitor/queue_commands.h"
+#include "monitor/run_commands.h"
+#include "monitor/trace_commands.h"
 #include "runtime/kernel.h"
 #include "runtime/value_writer.h"
 #include "toolbus/hub.h"
@@ -223,6 +226,8 @@ CommandNode* xLookupCommand(const std::string& text, MonitorTokenCode token, Sym
 }
 
 CommandOutcome xExecuteCommand(const CommandNode* command, std::string& typed) {
+    if (CommandOutcome outcome{}; xExecuteRunCommand(command->Code, &outcome)) return outcome;
+    if (xExecuteTraceCommand(command->Code) || xExecuteQueueCommand(command->Code)) return CommandOutcome::Continue;
     switch (command->Code) {
         case CmdExit:
         case CmdQuit: return exitSimulator(typed);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <string>
 
+#include "monitor/command_table.h"
 #include "monitor/lexer.h"
 #include "monitor/monitor_io.h"
 #include "monitor/msc_trace.h"
@@ -23,11 +24,11 @@ struct TraceCommand {
 
 TraceCommand commandOf(int code) {
     switch (code) {
-        case xCodeResetTrace: return {TraceKind::Text, false};
-        case xCodeSetGRTrace: return {TraceKind::GR, true};
-        case xCodeResetGRTrace: return {TraceKind::GR, false};
-        case xCodeSetMscTrace: return {TraceKind::Msc, true};
-        case xCodeResetMscTrace: return {TraceKind::Msc, false};
+        case CmdResetTrace: return {TraceKind::Text, false};
+        case CmdSetGRTrace: return {TraceKind::GR, true};
+        case CmdResetGRTrace: return {TraceKind::GR, false};
+        case CmdSetMSCTrace: return {TraceKind::Msc, true};
+        case CmdResetMSCTrace: return {TraceKind::Msc, false};
         default: return {TraceKind::Text, true};
     }
 }
@@ -205,4 +206,19 @@ int xReadMscSymbolLevel() {
     }
     MscLog.MscSymbolLevel = level;
     return 1;
+}
+
+bool xExecuteTraceCommand(i32 code) {
+    switch (code) {
+        case CmdSetTrace:
+        case CmdResetTrace:
+        case CmdSetGRTrace:
+        case CmdResetGRTrace: xCmdSetTrace(code); return true;
+        case CmdSetMSCTrace:
+        case CmdResetMSCTrace: xCmdSetMscTrace(code); return true;
+        case CmdListTraceValues: xCmdListTraceValues(&xSymbolTableRoot); return true;
+        case CmdListGRTraceValues: xCmdListGRTraceValues(&xSymbolTableRoot); return true;
+        case CmdListMSCTraceValues: xCmdListMscLevels(&xSymbolTableRoot); return true;
+        default: return false;
+    }
 }

@@ -4,16 +4,8 @@
 
 #include "runtime/records.h"
 
-// The command codes of the six set and reset commands.
-constexpr int xCodeSetTrace = 4;
-constexpr int xCodeResetTrace = 8;
-constexpr int xCodeSetGRTrace = 58;
-constexpr int xCodeResetGRTrace = 61;
-constexpr int xCodeSetMscTrace = 89;
-constexpr int xCodeResetMscTrace = 90;
-
 // Set-Trace, Reset-Trace, Set-GR-Trace, Reset-GR-Trace, Set-MSC-Trace and
-// Reset-MSC-Trace, told apart by their command code.
+// Reset-MSC-Trace, told apart by their command code (monitor/command_table.h).
 void xCmdSetTrace(int code);
 // Set-MSC-Trace and Reset-MSC-Trace as the interpreter runs them: refused while
 // an MSC log is open.
@@ -27,3 +19,6 @@ void xCmdListMscLevels(SymbolNode* node);
 
 // Reads the MSC symbol level of an MSC log; 1 when a level was stored.
 int xReadMscSymbolLevel();
+
+// Runs one of the trace level commands; false for any other code.
+bool xExecuteTraceCommand(i32 code);

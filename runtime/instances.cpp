@@ -21,11 +21,15 @@ struct PIdEntry {
     LocalPIdRec Rec;
     bool Dead;
 };
-std::deque<PIdEntry> pidTable;  // a deque keeps every record in place as it grows
+// A deque keeps every record in place as it grows.
+std::deque<PIdEntry>& pidTable() {
+    static std::deque<PIdEntry> table;
+    return table;
+}
 
 u32 newLocalRec(ProcessInstance* instance) {
-    pidTable.push_back({{instance, 0, 0}, false});
-    return static_cast<u32>(pidTable.size());
+    pidTable().push_back({{instance, 0, 0}, false});
+    return static_cast<u32>(pidTable().size());
 }
 
 bool isLocal(PId p) { return p.NodeNumber == xOwnProcessNumber(); }
@@ -39,8 +43,8 @@ int xPIdEqual(PId a, PId b) { return a.NodeNumber == b.NodeNumber && a.Local == 
 int xPIdIsNull(PId p) { return p.NodeNumber == 0 && p.Local == 0 ? 1 : 0; }
 
 LocalPIdRec* xLocalRec(PId p) {
-    if (p.Local == 0 || p.Local > pidTable.size() || !isLocal(p)) return nullptr;
-    PIdEntry& entry = pidTable[p.Local - 1];
+    if (p.Local == 0 || p.Local > pidTable().size() || !isLocal(p)) return nullptr;
+    PIdEntry& entry = pidTable()[p.Local - 1];
     return entry.Dead ? nullptr : &entry.Rec;
 }
 
@@ -56,7 +60,7 @@ int xPIdIsStale(PId p) {
 }
 
 void xReleaseLocalRec(PId p) {
-    if (xLocalRec(p) != nullptr) pidTable[p.Local - 1].Dead = true;
+    if (xLocalRec(p) != nullptr) pidTable()[p.Local - 1].Dead = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -104,11 +108,12 @@ PId xNewProcessInstance(ProcessNode* node, PId parent) {
     if (instance != nullptr) {
         handle = instance->Self.Local;  // the fresh record its release left
         std::memset(static_cast<void*>(instance), 0, size);
+        if (handle == 0 || handle > pidTable().size() || pidTable()[handle - 1].Dead) handle = newLocalRec(instance);
     } else {
         instance = static_cast<ProcessInstance*>(xAlloc(size));
         handle = newLocalRec(instance);
     }
-    LocalPIdRec& rec = pidTable[handle - 1].Rec;
+    LocalPIdRec& rec = pidTable()[handle - 1].Rec;
     instance->Self = {xOwnProcessNumber(), handle};
     rec.Instance = instance;
     instance->Node = node;

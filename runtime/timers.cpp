@@ -158,6 +158,18 @@ void xUnlinkTimerList(TimerRec* record, TimerRec** activeList) {
     }
 }
 
+namespace {
+
+// Whether the timer is declared in the process (or one of its super types).
+bool declaredIn(const SignalNode* timer, const ProcessNode* process) {
+    for (; process != nullptr; process = process->SuperType) {
+        if (timer->Parent == process) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void xClearTimerSlot(ProcessInstance* owner, SignalRec* timer) {
     if (owner == nullptr || timer == nullptr || timer->Node->Kind != xTimerEC) return;
     const SignalNode* node = timer->Node;
@@ -168,9 +180,8 @@ void xClearTimerSlot(ProcessInstance* owner, SignalRec* timer) {
         record = service;
         header = xServiceHeaderSize;
         size = service->ServiceNode->InstanceSize;
-    } else if (node->Parent != nullptr &&
-               (node->Parent->Kind == xServiceEC || node->Parent->Kind == xServiceTypeEC)) {
-        return;  // the service that owns the timer does not run
+    } else if (!declaredIn(node, owner->Node)) {
+        return;  // not a timer of this instance, or its service does not run
     }
     // A slot lies behind the header, inside the owner's record, pointer-aligned.
     const u32 offset = node->SlotOffset;

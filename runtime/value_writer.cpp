@@ -26,6 +26,7 @@ int RefNoNew = 0;
 int DetailedExaVar = 0;
 int DisplayArrayWithIndex = 0;
 const char* IntegerWriteFormat = "%d";
+const char* IntegerReadFormat = "%d";
 int RawPIdNotation = 0;
 
 const char* const xControlNames[xNoOfControlNames] = {

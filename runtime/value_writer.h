@@ -18,6 +18,7 @@ extern int RefNoNew;               // 1: a dereferenced value without "new ( ...
 extern int DetailedExaVar;         // 1: defaulted struct components are written
 extern int DisplayArrayWithIndex;  // 1: array elements are preceded by their index
 extern const char* IntegerWriteFormat;  // "%d", "%#x" or "%#o"
+extern const char* IntegerReadFormat;   // "%d", or "%i" with hex and oct output
 extern int RawPIdNotation;         // 1 while the environment links exchange raw PIds
 
 // Start-up: the raw-PId and tool-link modes of the writer are off.

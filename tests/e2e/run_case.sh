@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the simulator on one end-to-end case in a scratch folder and compares its
-# whole console output (standard output and standard error) with the expected text.
+# whole console output (standard output and standard error) with the expected
+# text, and the files it wrote with those of "expected_files/" when the case has it.
 set -u
 program=$1 case=$2 scratch=$3
 rm -rf "$scratch" && mkdir -p "$scratch"
@@ -22,4 +23,15 @@ fi
 if [ "$status" != "$expected_status" ]; then
   echo "exit status $status, expected $expected_status"
   exit 1
+fi
+# Optional "expected_files/": files the run must have written in the scratch folder.
+if [ -d "$case/expected_files" ]; then
+  for expected_file in "$case/expected_files"/*; do
+    written=$scratch/$(basename "$expected_file")
+    if ! cmp -s "$expected_file" "$written"; then
+      echo "file $(basename "$expected_file") differs from $expected_file:"
+      diff -u "$expected_file" "$written" | head -n 40
+      exit 1
+    fi
+  done
 fi

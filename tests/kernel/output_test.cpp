@@ -356,6 +356,14 @@ TEST_F(OutputTest, DiscardedTimerFreesItsSlot) {
         for (SignalRec* r : {timer, other, fresh}) xFreeSignal(&r);
         slot = nullptr;
     }
+    // A timer record of another process (a state file may send one) touches
+    // nothing in the receiver, whose record has no such slot.
+    ProcessInstance* sender = Started(&Sender);
+    ProcessInstance* receiver = Started(&Receiver);
+    As<ReceiverInst>(receiver)->Value = 7;
+    SignalRec* foreign = xNewSignal(&TP, receiver->Self, sender->Self);
+    EXPECT_EQ(xOutputSignalOutcome(foreign, nullptr), xOutputOutcome::Discarded);
+    EXPECT_EQ(As<ReceiverInst>(receiver)->Value, 7);
 }
 
 }  // namespace

@@ -13,11 +13,13 @@
 #include "monitor_fixture.h"
 
 class InputTest : public MonitorTest {
+public:
+    // Makes the text (one or more lines) the input the monitor reads next.
+    static void Feed(const std::string& text);
+
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Makes the text (one or more lines) the input the monitor reads next.
-    static void Feed(const std::string& text);
     // A file in a scratch folder of the test, with the given contents; its path.
     std::string WriteFile(const std::string& name, const std::string& contents);
     // The contents of a file, "" when it cannot be read.

@@ -1,0 +1,1 @@
+Include-File b.com

@@ -1,0 +1,2 @@
+Include-File nest.com
+Show-Versions

@@ -1,0 +1,3 @@
+Show-Versions
+-- a comment line
+Xyz
