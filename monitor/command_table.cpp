@@ -5,6 +5,7 @@
 #include "monitor/answers.h"
 #include "monitor/monitor.h"
 #include "monitor/monitor_io.h"
+#include "monitor/msc_commands.h"
 #include "monitor/names.h"
 #include "monitor/queue_commands.h"
 #include "monitor/run_commands.h"
@@ -228,6 +229,7 @@ CommandNode* xLookupCommand(const std::string& text, MonitorTokenCode token, Sym
 CommandOutcome xExecuteCommand(const CommandNode* command, std::string& typed) {
     if (CommandOutcome outcome{}; xExecuteRunCommand(command->Code, &outcome)) return outcome;
     if (xExecuteTraceCommand(command->Code) || xExecuteQueueCommand(command->Code)) return CommandOutcome::Continue;
+    if (xExecuteMscLogCommand(command->Code, typed)) return CommandOutcome::Continue;
     switch (command->Code) {
         case CmdExit:
         case CmdQuit: return exitSimulator(typed);

@@ -229,8 +229,11 @@ void commandLoop() {
             if (leave) return;
             continue;
         }
-        if (xExecuteCommand(command, text) == CommandOutcome::Leave) return;
+        const CommandOutcome outcome = xExecuteCommand(command, text);
+        // The rest of the line after this command stays for the next command,
+        // also when a run command lets the simulation go on first.
         skipToNextCommand();
+        if (outcome == CommandOutcome::Leave) return;
         sendCapturedOutput();
         if (leave) return;
     }

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -247,14 +248,32 @@ void appendParamValues(SignalRec* signal, u32 start, i32 limit) {
     }
 }
 
+// The length of the longest prefix of at most n bytes that ends between two
+// characters of the locale, so that a cut never splits a multibyte character.
+u32 wholeCharacters(const char* text, u32 length, u32 n) {
+    std::mbstate_t state{};
+    u32 at = 0;
+    while (at < n) {
+        size_t step = std::mbrlen(text + at, length - at, &state);
+        if (step == static_cast<size_t>(-1) || step == static_cast<size_t>(-2) || step == 0) {
+            state = std::mbstate_t{};
+            step = 1;
+        }
+        if (at + step > n) break;
+        at += static_cast<u32>(step);
+    }
+    return at;
+}
+
 // Cuts the text since start to the limit: its first limit - 3 characters and
 // "...", or as many dots as the limit when it is 1 or 2; brackets and quotes
 // left open are closed again behind the dots.
 void cutToLimit(u32 start, i32 limit) {
     TextBuffer buffer = statementBuffer();
     const u32 length = static_cast<u32>(limit);
-    if (xTextLength(buffer) - start <= length) return;
-    const u32 kept = length > 3 ? length - 3 : 0;
+    const u32 written = xTextLength(buffer) - start;
+    if (written <= length) return;
+    const u32 kept = wholeCharacters(xTextOf(buffer) + start, written, length > 3 ? length - 3 : 0);
     (*buffer)->Length = start + kept;
     xMscAppend(length >= 3 ? "..." : std::string(length, '.').c_str());
     if (length <= 3) return;
@@ -336,10 +355,12 @@ void xMscFindChannel(PId pid, SignalRec* signal, int senderSide, SymbolNode** pa
     xMscWriteInstance(pid, signal);
 }
 
+SdlTime xMscTime() { return InMonitor != 0 ? MonitorNow : xNow(); }
+
 void xMscWriteNow() {
     TextBuffer buffer = statementBuffer();
     if (buffer == nullptr) return;
-    SdlTime now = InMonitor != 0 ? MonitorNow : xQueues.Now;
+    SdlTime now = xMscTime();
     xMscAppend(" #KMTNOW(");
     xWriteValueText(buffer, &now, &xTI_Time);
     xMscAppend(")");

@@ -31,6 +31,10 @@ void xMscWriteInstance(PId pid, SignalRec* signal);
 void xMscWriteInstanceNoChannel(PId pid);
 void xMscFindChannel(PId pid, SignalRec* signal, int senderSide, SymbolNode** path, int depth);
 
+// The time that statements show: Now, or while the monitor executes commands
+// the time at which it stopped.
+SdlTime xMscTime();
+
 // Comment tails: " #KMTNOW(<time>)", and behind it, outside the monitor, the
 // reference of the symbol being executed (xMscWriteTail) or of the one executed
 // before (xMscWriteTail2).

@@ -457,7 +457,7 @@ void xMscSetTimer(SdlTime expiry, TimerRec* timer) {
     SignalRec* signal = xSignalOf(timer);
     if (!active() || !drawnItself(signal->Receiver)) return;
     const u32 n = nextEventNumber(signal);
-    SdlTime remaining = xMinusTime(expiry, InMonitor != 0 ? MonitorNow : xQueues.Now);
+    SdlTime remaining = xMinusTime(expiry, xMscTime());
     subject(signal->Receiver, "");
     xMscAppendf(" : set %s,%u (", nameOf(signal), n);
     xWriteValueText(MscLog.StatementBuffer, &remaining, &xTI_Time);

@@ -12,7 +12,10 @@ if [ -f "$case/args" ]; then
 fi
 input=/dev/null
 [ -f "$case/input" ] && input=$case/input
-( cd "$scratch" && LC_ALL=C timeout 60 "$program" "${args[@]}" < "$input" > "$scratch/.actual" 2>&1 )
+# Optional "env": NAME=VALUE lines, set for the run.
+environment=()
+[ -f "$case/env" ] && mapfile -t environment < "$case/env"
+( cd "$scratch" && env LC_ALL=C "${environment[@]}" timeout 60 "$program" "${args[@]}" < "$input" > "$scratch/.actual" 2>&1 )
 status=$?
 if [ -f "$case/status" ]; then expected_status=$(cat "$case/status"); else expected_status=0; fi
 if ! cmp -s "$case/expected" "$scratch/.actual"; then

@@ -124,7 +124,7 @@ TEST_F(SymbolTableTest, EnvPathsGrowByDoublingRoom) {
 // The descriptor offsets place the first parameter or variable right behind
 // the record's header, later ones behind it, and timer slots pointer-aligned
 // inside the record.
-TEST(Layout, OffsetsFollowTheHeaders) {
+TEST_F(SymbolTableTest, LayoutOffsetsFollowTheHeaders) {
     EXPECT_EQ(DataParam.Offset, xSignalHeaderSize);
     EXPECT_EQ(TPParam.Offset, xTimerHeaderSize);
     EXPECT_EQ(SenderCount.Offset, xInstanceHeaderSize);

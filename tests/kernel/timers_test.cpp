@@ -85,7 +85,9 @@ TEST_F(TimersTest, Reset) {
         if (setup != Setup::NotSet) setT1(sender, 5);
         if (setup == Setup::ExpiredSaved) sender->State = kWaiting;
         if (setup == Setup::ExpiredSaved || setup == Setup::ExpiredSelected) expire(slotOf(sender));
-        if (setup == Setup::ExpiredSelected) ASSERT_TRUE(InReadyQueue(sender));
+        if (setup == Setup::ExpiredSelected) {
+            ASSERT_TRUE(InReadyQueue(sender));
+        }
 
         xResetTimer(&slotOf(sender), &T1);
         const int n = static_cast<int>(setup);

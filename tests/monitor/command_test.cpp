@@ -62,13 +62,14 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"Set-GR-Trace", xTokName, nullptr, "Command was not found: Set-GR-Trace\n"},
         LookupCase{"process", xTokProcess, nullptr, ""}, LookupCase{"", xTokMinus, nullptr, ""}));
 
-TEST_F(InputTest, LaterCommandsSayTheyAreNotAvailable) {
-    const CommandNode* command = xLookupCommand("Examine-PId", xTokName, CommandTableRoot);
-    ASSERT_NE(command, nullptr);
-    std::string typed = "Examine-PId";
+TEST_F(InputTest, CodeWithoutCommandIsIllegal) {
+    CommandNode command{};
+    command.Kind = xMonitorCommandEC;
+    command.Name = "Unused";
+    command.Code = 72;
+    std::string typed = "Unused";
     CommandOutcome outcome = CommandOutcome::Leave;
-    EXPECT_EQ(Printed([&] { outcome = xExecuteCommand(command, typed); }),
-              "Command not implemented in this version.\n");
+    EXPECT_EQ(Printed([&] { outcome = xExecuteCommand(&command, typed); }), "Illegal command\n");
     EXPECT_EQ(outcome, CommandOutcome::Continue);
 }
 

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -633,6 +634,21 @@ INSTANTIATE_TEST_SUITE_P(
                       ParamCase{"NotANumber", "abc", 0, "", "()", "illegal"},
                       ParamCase{"Negative", "-4", 0, "", "()", "illegal"}),
     [](const ::testing::TestParamInfo<ParamCase>& info) { return info.param.Case; });
+
+TEST_F(MscTraceTest, CutKeepsMultibyteCharactersWhole) {
+    ProbeNode probe(xSignalEC, {{offsetof(ProbeRecord, Text), &xTI_Charstring}});
+    ProbeRecord record{};
+    record.Header.Node = &probe.Node();
+    record.Text = "Va\xc3\xa9" "bcdef";  // a, e with acute accent (two bytes), b, ...
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    Limit("6");
+    xMscBeginStatement();
+    DUDASignalParams(&record.Header);
+    const std::string text = xTextOf(MscLog.StatementBuffer);
+    std::setlocale(LC_CTYPE, previous.c_str());
+    EXPECT_EQ(text, "('a...')");
+}
 
 TEST_F(MscTraceTest, LimitIsReadOnceAtTheFirstParameterText) {
     Limit("2");

@@ -1,0 +1,20 @@
+// The monitor commands of the MSC log: Start-Batch-MSC-Log, List-MSC-Log,
+// Stop-MSC-Log and Define-MSC-Trace-Channels.
+#pragma once
+
+#include <string>
+
+#include "runtime/records.h"
+
+// The file of the batch log, for List-MSC-Log.
+extern std::string MscLogName;
+
+// Start-Batch-MSC-Log reads the symbol level and the file name (into the
+// interpreter's token buffer).
+void xCmdStartBatchMscLog(std::string& token);
+void xCmdListMscLog();
+void xCmdStopMscLog();
+void xCmdDefineMscTraceChannels();
+
+// Runs one of these commands; false for any other code.
+bool xExecuteMscLogCommand(i32 code, std::string& token);

@@ -1,0 +1,4 @@
+Show-Versions;Xyz
+Command-Log-On
+Command-Log-Off
+Quit
