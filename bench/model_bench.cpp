@@ -1,15 +1,19 @@
 // A simulated year of the alarm clock: 525,600 minute ticks, each with its
 // TimeUpdater and AlarmMan transitions and its output to the environment, and
 // once a day the alarm sounding on the radio. The kernel runs it with every
-// trace off and nothing to stop; beside it a hand-written loop does the same
-// clock and alarm work as the reference.
+// trace off and nothing to stop, with and without the monitor's keyboard
+// polling; beside it a hand-written loop does the same clock and alarm work as
+// the reference.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <array>
 
 #include "model/wakeminder.h"
+#include "monitor/monitor.h"
 #include "monitor/step_control.h"
+#include "monitor/step_hook.h"
+#include "monitor/trace_levels.h"
 #include "runtime/kernel.h"
 #include "runtime/sdl_time.h"
 
@@ -38,6 +42,8 @@ void StartOnce() {
     static char* argv[] = {program, option, nullptr};
     xInitKernel(2, argv);
     xMonitorTurn = [] {};
+    DefaultTraceLevel = 0;  // every trace off
+    AllTraceOff = 1;
     xComputeNextSymbol();
     const PId inputMan = (*InputManNode.ActiveListHead)->Self;
     xOutputSignal(xNewSignal(&sTypeRadioSelNode, inputMan, EnvPId), nullptr);
@@ -111,14 +117,16 @@ long RunYearOnKernel() {
     return transitions;
 }
 
+// The argument is the monitor's keyboard polling ("@"): 1 as at start-up, 0 off.
 void KernelYear(benchmark::State& state) {
     StartOnce();
+    KeyPolling = static_cast<int>(state.range(0));
     long transitions = 0;
     for (auto _ : state) transitions += RunYearOnKernel();
     state.counters["transitions/s"] = benchmark::Counter(static_cast<double>(transitions), benchmark::Counter::kIsRate);
     state.counters["peak_KiB"] = PeakMemoryKiB();
 }
-BENCHMARK(KernelYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(KernelYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

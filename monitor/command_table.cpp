@@ -3,12 +3,15 @@
 #include <deque>
 
 #include "monitor/answers.h"
+#include "monitor/breakpoints.h"
 #include "monitor/monitor.h"
 #include "monitor/monitor_io.h"
 #include "monitor/msc_commands.h"
 #include "monitor/names.h"
+#include "monitor/process_commands.h"
 #include "monitor/queue_commands.h"
 #include "monitor/run_commands.h"
+#include "monitor/state_file.h"
 #include "monitor/trace_commands.h"
 #include "runtime/kernel.h"
 #include "runtime/value_writer.h"
@@ -230,6 +233,8 @@ CommandOutcome xExecuteCommand(const CommandNode* command, std::string& typed) {
     if (CommandOutcome outcome{}; xExecuteRunCommand(command->Code, &outcome)) return outcome;
     if (xExecuteTraceCommand(command->Code) || xExecuteQueueCommand(command->Code)) return CommandOutcome::Continue;
     if (xExecuteMscLogCommand(command->Code, typed)) return CommandOutcome::Continue;
+    if (xExecuteBreakpointCommand(command->Code, typed)) return CommandOutcome::Continue;
+    if (xExecuteInspectCommand(command->Code, typed)) return CommandOutcome::Continue;
     switch (command->Code) {
         case CmdExit:
         case CmdQuit: return exitSimulator(typed);
@@ -239,6 +244,15 @@ CommandOutcome xExecuteCommand(const CommandNode* command, std::string& typed) {
         case CmdLogOff: xCmdLogOff(); break;
         case CmdCommandLogOn: xCmdCommandLogOn(typed); break;
         case CmdCommandLogOff: xCmdCommandLogOff(); break;
+        case CmdSaveState: xCmdSaveState(typed); break;
+        case CmdRestoreState: xCmdRestoreState(typed); break;
+        case CmdXSet:
+            if (xRestoringStateFile()) {
+                xCmdXSet(typed);
+            } else {
+                xPrintString("Command only allowed when doing Restore-State\n");
+            }
+            break;
         default:
             xPrintString(isCommandCode(command->Code) ? "Command not implemented in this version.\n"
                                                       : "Illegal command\n");

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "monitor/breakpoints.h"
 #include "monitor/command_table.h"
 #include "monitor/delays.h"
 #include "monitor/lexer.h"
@@ -256,6 +257,7 @@ void xInitMonitor() {
     SavingStateFile = 0;
     RestoringStateFile = 0;
     ProceedUntil = MaxTime;
+    xClearBreakpoints();
     xBuildCommandTable();
 }
 

@@ -5,6 +5,7 @@
 
 #include "monitor/monitor_io.h"
 #include "runtime/kernel.h"
+#include "runtime/value_reader.h"
 #include "runtime/value_writer.h"
 
 namespace {
@@ -268,8 +269,24 @@ int readNameArgument(const char* prompt, const char* help, std::string& name, in
     return name.empty() ? 0 : 1;
 }
 
-int readDecimal(MonitorTokenCode token, const std::string& text, int* number) {
-    return token == xTokName && std::sscanf(text.c_str(), "%d", number) == 1 ? 1 : 0;
+// A number answer from 1 on (up to largest when it is above 0); 1 when it was
+// taken, else the failure is printed.
+int takeNumber(MonitorTokenCode token, const std::string& text, int* value, int largest, const char* illegal) {
+    int number = 0;
+    if (token != xTokName || std::sscanf(text.c_str(), "%d", &number) != 1) {
+        xPrintString(illegal);
+        return 0;
+    }
+    if (number < 1) {
+        xPrintString("Entry number may not be less than 1\n");
+        return 0;
+    }
+    if (largest > 0 && number > largest) {
+        xPrintString("Entry number too large\n");
+        return 0;
+    }
+    *value = number;
+    return 1;
 }
 
 }  // namespace
@@ -613,17 +630,7 @@ int xReadPositiveInt(const char* prompt, int* value, int* isDefault) {
         *isDefault = 1;
         return 1;
     }
-    int number = 0;
-    if (!readDecimal(token, text, &number)) {
-        xPrintString("Illegal input for instance number\n");
-        return 0;
-    }
-    if (number < 1) {
-        xPrintString("Entry number may not be less than 1\n");
-        return 0;
-    }
-    *value = number;
-    return 1;
+    return takeNumber(token, text, value, 0, "Illegal input for instance number\n");
 }
 
 int xReadIntInRange(const char* prompt, int* value, int largest) {
@@ -638,21 +645,28 @@ int xReadIntInRange(const char* prompt, int* value, int largest) {
     }
     const std::string help = "integer in range 1 to " + std::to_string(largest) + " : ";
     const MonitorTokenCode token = xMonPromptToken(prompt, help.c_str(), text);
-    int number = 0;
-    if (!readDecimal(token, text, &number)) {
-        xPrintString("Illegal input for entry number\n");
-        return 0;
+    return takeNumber(token, text, value, largest, "Illegal input for entry number\n");
+}
+
+int xEnterValue(void* value, const TypeInfo* type) {
+    const char* const name = type->Name != nullptr ? type->Name : "";
+    for (;;) {
+        if (xReadingIncludeFile()) {
+            xPrintf("Enter value (%s) :", name);
+            xPrintString(" ");
+        } else {
+            xPrintf("Enter value (%s) : ", name);
+        }
+        std::string text;
+        const MonitorTokenCode first = xMonNextToken(text);
+        if (first == xTokEndOfLine || first == xTokEndOfInput) return 0;
+        xMonPushBackToken(first, text);
+        const int read = xReadValueEntry(value, type);
+        if (!xCommandLineUsedUp()) xMonSkipLine();
+        if (read) return 1;
+        if (first == xTokLBracket) return 0;
+        xPrintString("Error in value\n");
     }
-    if (number < 1) {
-        xPrintString("Entry number may not be less than 1\n");
-        return 0;
-    }
-    if (number > largest) {
-        xPrintString("Entry number too large\n");
-        return 0;
-    }
-    *value = number;
-    return 1;
 }
 
 void xPrintValueLine(const char* prefix, void* value, const TypeInfo* type) {

@@ -94,7 +94,8 @@ int xCloseMonitorFile(std::FILE* file);
 int xReadPositiveInt(const char* prompt, int* value, int* isDefault);
 int xReadIntInRange(const char* prompt, int* value, int largest);
 
-// Asks for a value of the sort; 1 when one was read.
+// Asks for a value of the sort until one is read; 0 for an empty answer or an
+// answer that begins with "[", 1 when a value was read.
 int xEnterValue(void* value, const TypeInfo* type);
 // The prefix, the value in the current notation and a newline, as one text.
 void xPrintValueLine(const char* prefix, void* value, const TypeInfo* type);

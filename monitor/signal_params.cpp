@@ -1,17 +1,113 @@
-// Only signals without parameters can be read: a parameter is refused as
-// unreadable.
+// The parameters of a signal, timer or start-up signal typed at the monitor:
+// one prompt per parameter, numbered from 1 and naming the parameter's sort.
 #include "monitor/signal_params.h"
 
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "monitor/lexer.h"
 #include "monitor/monitor_io.h"
+#include "monitor/names.h"
+#include "monitor/state_file.h"
 #include "runtime/kernel.h"
+#include "runtime/value_reader.h"
+#include "runtime/value_writer.h"
+
+namespace {
+
+// Consumes the next token when it is the one given.
+bool skipToken(MonitorTokenCode wanted) {
+    std::string text;
+    const MonitorTokenCode token = xMonNextToken(text);
+    if (token == wanted) return true;
+    xMonPushBackToken(token, text);
+    return false;
+}
+
+// The process whose start-up signal it is: the node just before it.
+ProcessNode* processOfStartup(const SignalNode* startup) {
+    const SymbolNode* const parent = startup->Parent;
+    for (SymbolNode* node = parent != nullptr ? parent->FirstChild : nullptr; node != nullptr; node = node->NextSibling) {
+        if (node->NextSibling == startup) {
+            return node->Kind == xProcessEC || node->Kind == xProcessTypeEC ? static_cast<ProcessNode*>(node) : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+bool readStartupParams(SignalRec* record) {
+    if (skipToken(xTokRParen)) return true;  // an empty list
+    ProcessNode* const process = processOfStartup(record->Node);
+    if (process != nullptr && !xReadStartupParamsByName(process, record)) return false;
+    skipToken(xTokRParen);
+    return true;
+}
+
+// A "-" written directly before a digit begins a negative number.
+bool digitFollows() { return std::isdigit(static_cast<unsigned char>(*MonitorIo.Cursor)) != 0; }
+
+// " (sort) = <zero> : " for "??": the sort and the value the parameter has
+// when nothing is typed.
+void showZeroValue(const SignalParamNode* param, void* slot) {
+    TextBuffer text = xNewTextBuffer(40);
+    if (text == nullptr) return;
+    xBufferPrintf(text, " (%s) = ", xQualifiedName(param->SortNode));
+    xWriteValueText(text, slot, param->TypeInfo);
+    xAppendText(text, " : ", 3);
+    xTerminateText(text);
+    xPrintString(xTextOf(text));
+    xFreeTextBuffer(&text);
+}
+
+// What the answer to one parameter prompt does.
+enum class Answer { Value, LeftZero, RestZero, Failed };
+
+Answer readParam(const SignalParamNode* param, void* slot, int number) {
+    const std::string prompt = " Parameter " + std::to_string(number) + " (" + param->TypeInfo->Name + ") : ";
+    std::string text;
+    const MonitorTokenCode token = xMonPromptToken(prompt.c_str(), nullptr, text);
+    if (token == xTokComma) return Answer::LeftZero;
+    if (token == xTokRParen) return Answer::RestZero;
+    if (token == xTokMinus && !digitFollows()) return Answer::LeftZero;
+    if (token == xTokDoubleQuestion) {
+        showZeroValue(param, slot);
+    } else {
+        xMonPushBackToken(token, text);
+    }
+    return xReadValueEntry(slot, param->TypeInfo) ? Answer::Value : Answer::Failed;
+}
+
+bool readSignalParams(SignalRec* record) {
+    bool closed = false;
+    int number = 0;
+    for (SymbolNode* child = record->Node->FirstChild; child != nullptr; child = child->NextSibling) {
+        if (child->Kind != xSignalParEC) continue;
+        const auto* const param = static_cast<const SignalParamNode*>(child);
+        void* const slot = xFieldAt<void>(record, param->Offset);
+        xFreeValue(slot, param->TypeInfo);
+        ++number;
+        if (closed) {
+            std::memset(slot, 0, param->TypeInfo->SortSize);
+            continue;
+        }
+        if (number > 1) skipToken(xTokComma);
+        switch (readParam(param, slot, number)) {
+            case Answer::Failed: xPrintf("Error in parameter %d\n", number); return false;
+            case Answer::RestZero: closed = true; break;
+            case Answer::Value:
+            case Answer::LeftZero: break;
+        }
+    }
+    if (!closed) skipToken(xTokRParen);
+    return true;
+}
+
+}  // namespace
 
 int xReadSignalParams(SignalNode* signal, SignalRec** record, PId pid) {
     *record = xNewSignal(signal, pid, pid);
-    for (const SymbolNode* child = signal->FirstChild; child != nullptr; child = child->NextSibling) {
-        if (child->Kind == xSignalParEC) {
-            xPrintString("Error in parameter 1\n");
-            return 0;
-        }
-    }
-    return 1;
+    skipToken(xTokLParen);
+    const bool read = signal->Kind == xStartUpSignalEC ? readStartupParams(*record) : readSignalParams(*record);
+    return read ? 1 : 0;
 }

@@ -1,6 +1,14 @@
-// Save-State and Restore-State: the two flags that the rest of the monitor
-// and the value layer read while a state file is written or replayed.
+// Save-State and Restore-State. Save-State writes the whole simulation state as
+// a monitor command file; Restore-State stops every instance, resets the
+// numbering and replays such a file as an include file. The lines that no
+// ordinary command can express are "xSet" commands, which the interpreter
+// accepts only during a replay. The two flags below are read by the print
+// routine, the readers and the commands that behave differently meanwhile.
 #pragma once
+
+#include <string>
+
+#include "runtime/records.h"
 
 // 1 while Save-State writes its file: the file then serves as the interaction
 // log and nothing reaches the console.
@@ -8,3 +16,27 @@ extern int SavingStateFile;
 // 1 from the start of a Restore-State replay until its "xSet RestoreDone" line:
 // nothing is printed at all.
 extern int RestoringStateFile;
+
+// Save-State and Restore-State; token is the interpreter's token buffer, which
+// receives the file name.
+void xCmdSaveState(std::string& token);
+void xCmdRestoreState(std::string& token);
+// The hidden command "xSet" of a replay (the interpreter runs it only while
+// RestoringStateFile is set).
+void xCmdXSet(std::string& token);
+
+// Reads the formal parameters of a new instance of the process by name into
+// its start-up record (the super types' parameters first); 1 on success.
+int xReadStartupParamsByName(ProcessNode* process, SignalRec* startup);
+
+// 1 when the process or one of its super types has a formal parameter.
+int xHasFormalParams(const ProcessNode* process);
+// 1 for a formal parameter passed by reference as an Own value.
+int xIsOwnParameter(const VariableNode* parameter);
+// Takes a timer signal out of its owner's timer slot (or the owner's list of
+// active timers of that timer); other signals are left alone.
+void xUnlinkTimerSignal(SignalRec* signal);
+
+// The variable lines of a unit (its variables, then those of its super types)
+// for the data area of one instance, service instance or frame.
+void xWriteInstanceState(const SymbolNode* unit, void* data);

@@ -1,8 +1,13 @@
 #include "monitor/step_hook.h"
 
+#include <charconv>
 #include <cstring>
+#include <string>
 
 #include "monitor/delays.h"
+#include "monitor/lexer.h"
+#include "monitor/monitor.h"
+#include "monitor/monitor_io.h"
 #include "monitor/msc_trace.h"
 #include "monitor/running_unit.h"
 #include "monitor/step_control.h"
@@ -55,6 +60,28 @@ int showInEditor(const char* reference) {
     if (std::strlen(reference) < 2) return 0;
     xHubShowSymbol(reference);
     return 1;
+}
+
+void listPaths(int count, const char* const texts[], bool informal) {
+    for (int path = 1; path <= count; ++path) {
+        if (!informal) {
+            xPrintf("%d ", path);
+        } else {
+            xPrintf(path < count ? "%d /* \"%s\" */ \n" : "%d /* \"%s\" */ ", path, texts[path - 1]);
+        }
+    }
+    xPrintString(": ");
+}
+
+// The next token, after the path list for each "?" or empty answer.
+MonitorTokenCode readPathToken(std::string& text, int count, const char* const texts[], bool informal) {
+    MonitorTokenCode token = xMonNextToken(text);
+    while (token == xTokQuestion || token == xTokEndOfLine) {
+        listPaths(count, texts, informal);
+        if (token != xTokEndOfLine) xMonSkipLine();
+        token = xMonNextToken(text);
+    }
+    return token;
 }
 
 // Shows CurrentSymbolRef in the project tool at GR level 1 or more.
@@ -181,4 +208,36 @@ void xListAnyPath(int n, i32 symbolNo, i32 symbols[]) {
     xPrintf("%d   go\n", n);
     xPrintf("%d ? show\n", n);
     symbols[n - 1] = symbolNo;
+}
+
+void xAskDecisionPath(int* answer, int count, const i32 symbols[], const char* const texts[], int isInformal) {
+    std::string text;
+    int chosen = 0;
+    while (chosen == 0) {
+        if (xReadingIncludeFile()) {
+            xPrintString("Enter path :");
+            xPrintString(" ");
+        } else {
+            xPrintString("Enter path : ");
+        }
+        MonitorTokenCode token = readPathToken(text, count, texts, isInformal != 0);
+        int path = 0;
+        if (token != xTokName) {
+            xPrintf("Illegal value, must be in range 1..%d\n", count);
+        } else if (std::from_chars(text.data(), text.data() + text.size(), path).ec != std::errc()) {
+            xPrintString("Error in value\n");
+        } else if (path < 1 || path > count) {
+            xPrintf("Error in value, must be in range 1..%d\n", count);
+        } else if (token = xMonNextToken(text); token == xTokQuestion) {
+            xShowSymbolReference(symbols[path - 1]);
+        } else {
+            chosen = path;
+            if (token == xTokName && xMatchName(text.c_str(), "break") == 2) {
+                Interrupt = 1;  // as if typed: the monitor stops after this step
+                DecisionBreak = 1;
+            }
+        }
+        if (token != xTokEndOfLine && token != xTokEndOfInput) xMonSkipLine();
+    }
+    *answer = chosen;
 }

@@ -46,3 +46,7 @@ void xTraceInformalDecision(const char* questionText);
 int xListDecisionAnswer(int n, const char* answerText, i32 symbolNo, i32 symbols[], const char* texts[]);
 void xTraceAnyDecision();
 void xListAnyPath(int n, i32 symbolNo, i32 symbols[]);
+// Asks for the path of an informal decision (the answer texts given) or of a
+// decision with ANY until one of 1 to count is chosen; "?" after a number shows
+// that path's symbol, and "break" after it stops the simulation after this step.
+void xAskDecisionPath(int* answer, int count, const i32 symbols[], const char* const texts[], int isInformal);

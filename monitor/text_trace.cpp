@@ -78,6 +78,31 @@ void printOutputLine(SignalRec* signal, bool foreign, bool withSender) {
     }
 }
 
+// The lines of an output: the level-1 rule, then events 0 and 2 of the sender
+// (of the environment for a sender outside the simulator).
+void printOutput(SignalRec* signal) {
+    const bool foreign = !isLocal(signal->Sender);
+    const PId from = foreign ? EnvPId : signal->Sender;
+    const PId to = foreign || isLocal(signal->Receiver) ? signal->Receiver : EnvPId;
+    const bool withSender = foreign || !isLocal(signal->Receiver);
+    ProcessInstance* const subject = foreign ? envInstance() : subjectOf(signal->Sender);
+    if (xOutputVisible(from, to) || xOutputVisible(to, from)) {
+        printOutputLine(signal, foreign, true);
+        printParams(signal, foreign);
+    }
+    if (xTraceOn(xEvOutput, subject)) printOutputLine(signal, foreign, withSender);
+    if (xTraceOn(xEvOutputParams, subject)) printParams(signal, foreign);
+}
+
+void printTimerSent(SignalRec* signal) {
+    ProcessInstance* const receiver = subjectOf(signal->Receiver);
+    if (xTraceOn(xEvTimerSent, receiver)) {
+        xPrintf("\n*** TIMER signal was sent\n*   Timer    : %s\n", nameOf(signal->Node).c_str());
+        xPrintf("*   Receiver : %s\n*** Now      : %s\n", pidText(signal->Receiver).c_str(), xTimeToText(xNow()));
+    }
+    if (xTraceOn(xEvTimerParams, receiver)) printParams(signal, false);
+}
+
 void testOutputBreakpoints(SignalRec* signal) {
     if (TraceSuppress == 0 && xCheckOutputBreakpoints(signal)) {
         StopRequested = 1;
@@ -393,21 +418,12 @@ void xPrintInstanceInfo(ProcessInstance* instance, const char* prefix) {
 
 void xTraceOutput(SignalRec* signal) {
     if (xPIdIsNull(signal->Sender)) return;
-    const bool foreign = !isLocal(signal->Sender);
-    const PId from = foreign ? EnvPId : signal->Sender;
-    const PId to = foreign || isLocal(signal->Receiver) ? signal->Receiver : EnvPId;
-    const bool withSender = foreign || !isLocal(signal->Receiver);
-    ProcessInstance* const subject = foreign ? envInstance() : subjectOf(signal->Sender);
-    if (xOutputVisible(from, to) || xOutputVisible(to, from)) {
-        printOutputLine(signal, foreign, true);
-        printParams(signal, foreign);
-    }
-    if (xTraceOn(xEvOutput, subject)) printOutputLine(signal, foreign, withSender);
-    if (xTraceOn(xEvOutputParams, subject)) printParams(signal, foreign);
+    if (!AllTraceOff) printOutput(signal);
     testOutputBreakpoints(signal);
 }
 
 void xTraceImmediateNull(SignalRec* signal) {
+    if (AllTraceOff) return;
     const bool foreign = !isLocal(signal->Sender);
     if (!xTraceOn(xEvOutputNull, foreign ? envInstance() : subjectOf(signal->Sender))) return;
     xPrintString(foreign ? "***    The signal caused an immediate null transition\n"
@@ -416,18 +432,14 @@ void xTraceImmediateNull(SignalRec* signal) {
 
 void xTraceTimerSent(TimerRec* timer) {
     SignalRec* const signal = xSignalOf(timer);
-    ProcessInstance* const receiver = subjectOf(signal->Receiver);
-    if (xTraceOn(xEvTimerSent, receiver)) {
-        xPrintf("\n*** TIMER signal was sent\n*   Timer    : %s\n", nameOf(signal->Node).c_str());
-        xPrintf("*   Receiver : %s\n*** Now      : %s\n", pidText(signal->Receiver).c_str(), xTimeToText(xNow()));
-    }
-    if (xTraceOn(xEvTimerParams, receiver)) printParams(signal, false);
+    if (!AllTraceOff) printTimerSent(signal);
     testOutputBreakpoints(signal);
 }
 
 void xTraceTimerImmediateNull(TimerRec* timer) {
-    if (!xTraceOn(xEvTimerNull, subjectOf(timer->Sig.Receiver))) return;
-    xPrintString("*      The signal caused an immediate null transition\n");
+    if (!AllTraceOff && xTraceOn(xEvTimerNull, subjectOf(timer->Sig.Receiver))) {
+        xPrintString("*      The signal caused an immediate null transition\n");
+    }
 }
 
 void xTraceCreate(SignalRec* startupSignal) {
@@ -451,7 +463,7 @@ void xTraceSet(SdlTime time, TimerRec* timer) {
         xPrintf("*   SET on timer %s at %s\n", name.c_str(), xTimeToText(time));
     }
     if (xTraceOn(xEvSetParams, nullptr)) printParams(signal, false);
-    if (xLessTime(time, xNow()) && xTraceOn(xEvSetBeforeNow, nullptr)) {
+    if (xTraceOn(xEvSetBeforeNow, nullptr) && xLessTime(time, xNow())) {
         xPrintString("*     Time value given in SET less than Now. Replaced by Now\n");
     }
 }

@@ -1,7 +1,6 @@
 #include "monitor/trace_commands.h"
 
-#include <cctype>
-#include <climits>
+#include <charconv>
 #include <string>
 
 #include "monitor/command_table.h"
@@ -51,16 +50,8 @@ std::string levelMenu(TraceKind kind, bool blockLevelAllowed) {
 // The decimal integer at the start of a name ("5abc" gives 5); false when the
 // name does not begin with one or it is beyond the largest integer.
 bool leadingInteger(const std::string& text, i32* value) {
-    long long number = 0;
-    size_t digits = 0;
-    while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) {
-        number = number * 10 + (text[digits] - '0');
-        if (number > INT_MAX) return false;
-        ++digits;
-    }
-    if (digits == 0) return false;
-    *value = static_cast<i32>(number);
-    return true;
+    const char* const end = text.data() + text.size();
+    return !text.empty() && text[0] != '-' && std::from_chars(text.data(), end, *value).ec == std::errc();
 }
 
 // Reads a level from a name that begins with a decimal integer; a prompt and the

@@ -48,3 +48,8 @@ void xHubWaitForUiCommand();
 std::string xHubGetSourceDirectory();
 // Takes the path conversion of symbol references from the environment.
 void xHubGrConvInit();
+// Applies the path conversion to a symbol reference: direction 0 towards the
+// tools, 1 from the editor. Without a conversion the text is unchanged.
+std::string xHubGrConvApply(int direction, const std::string& text);
+// Sends every graphical breakpoint to the SDL editor; quiet 1 prints nothing.
+void xHubSendGrBreakpoints(int quiet);

@@ -16,3 +16,9 @@ void xHubWaitForUiCommand() {}
 std::string xHubGetSourceDirectory() { return {}; }
 
 void xHubGrConvInit() {}
+
+// No conversion is ever set.
+std::string xHubGrConvApply(int, const std::string& text) { return text; }
+
+// No editor is ever connected.
+void xHubSendGrBreakpoints(int) {}

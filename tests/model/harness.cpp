@@ -105,7 +105,7 @@ void Turn() {
 // Runs turns while the condition holds; a run that does not come to rest
 // within the bound fails instead of hanging.
 template <typename Condition>
-void turnWhile(Condition condition) {
+void turnWhile(Condition condition, const std::function<void()>& afterEachTurn = {}) {
     constexpr long kMaxTurns = 2000000;
     for (long turns = 0; condition(); ++turns) {
         if (turns == kMaxTurns) {
@@ -113,15 +113,18 @@ void turnWhile(Condition condition) {
             return;
         }
         Turn();
+        if (afterEachTurn) afterEachTurn();
     }
 }
 
-void RunUntil(i32 seconds) {
+void RunUntil(i32 seconds, const std::function<void()>& afterEachTurn) {
     const SdlTime limit = {seconds, 0};
     ProceedUntil = limit;
-    turnWhile([&limit] {
-        return !readyQueueEmpty() || xLessEqualTime(firstExpiry(), limit) || xLessTime(xNow(), limit);
-    });
+    turnWhile(
+        [&limit] {
+            return !readyQueueEmpty() || xLessEqualTime(firstExpiry(), limit) || xLessTime(xNow(), limit);
+        },
+        afterEachTurn);
     ProceedUntil = MaxTime;
 }
 

@@ -22,8 +22,9 @@ void SetTextTrace(i32 level);
 
 // Runs scheduler turns until everything due up to the given second has run,
 // with Now at that second at the end (the Proceed-Until limit moves time
-// there). The environment's output is collected on the way.
-void RunUntil(i32 seconds);
+// there). The environment's output is collected on the way, and the observer,
+// when given, is called after each turn.
+void RunUntil(i32 seconds, const std::function<void()>& afterEachTurn = {});
 // Runs scheduler turns while an instance is ready, without moving time.
 void RunReady();
 // Runs one scheduler turn and collects the environment's output.

@@ -155,6 +155,42 @@ TEST(Registration, EnvironmentPathsAndBannerAreInstalled) {
     });
 }
 
+// Each variable and timer slot, and each signal parameter, takes its own room
+// behind the header, in registration order, within the record's size.
+TEST(Registration, VariablesTimerSlotsAndParametersLieInTheirRecords) {
+    InFreshSimulator([] {
+        for (const ProcessNode* process : {&TimeUpdaterNode, &InputManNode, &AlarmManNode, &ActualAlarmNode}) {
+            u32 end = xInstanceHeaderSize;
+            for (const SymbolNode* child = process->FirstChild; child != nullptr; child = child->NextSibling) {
+                if (child->Kind != xVariableEC) continue;
+                const auto* const variable = static_cast<const VariableNode*>(child);
+                EXPECT_EQ(variable->Offset, end) << process->Name << " " << child->Name;
+                end = variable->Offset + static_cast<const ::SortNode*>(variable->SortNode)->SortSize;
+            }
+            for (const SymbolNode* child = process->FirstChild; child != nullptr; child = child->NextSibling) {
+                if (child->Kind != xTimerEC) continue;
+                const u32 slot = static_cast<const TimerNode*>(child)->SlotOffset;
+                EXPECT_GE(slot, end) << process->Name << " " << child->Name;
+                end = slot + sizeof(TimerRec*);
+            }
+            EXPECT_GE(process->InstanceSize, end) << process->Name;
+            EXPECT_LT(process->InstanceSize, end + alignof(TimerRec*)) << process->Name;
+        }
+        for (const SymbolNode* node = WakeminderSystem.FirstChild; node != nullptr; node = node->NextSibling) {
+            if (node->Kind != xSignalEC) continue;
+            u32 end = xSignalHeaderSize;
+            for (const SymbolNode* child = node->FirstChild; child != nullptr; child = child->NextSibling) {
+                const auto* const param = static_cast<const SignalParamNode*>(child);
+                EXPECT_EQ(param->Offset, end) << node->Name;
+                end = param->Offset + static_cast<const ::SortNode*>(param->SortNode)->SortSize;
+            }
+            const u32 size = static_cast<const SignalNode*>(node)->RecordSize;
+            EXPECT_TRUE(size >= end && size < end + alignof(void*)) << node->Name;
+        }
+        return std::string();
+    });
+}
+
 // The path search over the generated routes and channels.
 struct PathCase {
     const char* Name;

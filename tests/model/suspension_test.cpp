@@ -12,29 +12,35 @@ namespace {
 
 using namespace wm;
 
-// A morning with every process at work: the alarm is set with the wake
-// buttons, the radio sounds and is snoozed, the type changes to the buzzer
-// during the snooze, the volume changes, the alarm is switched off and the
-// clock is set.
+// A morning with every process at work: the clock carries into midnight, the
+// alarm set with the wake buttons sounds on the radio and is snoozed, the type
+// changes to the buzzer during the snooze, the volume changes, the alarm is
+// switched off, and the clock and the alarm time are set with carries.
 void Morning() {
     RunReady();
+    Clock().Hour = 23;
+    Clock().Minute = 59;
     FromEnv(bWakeMinButtonPressedNode);
     FromEnv(bWakeMinButtonPressedNode);
     FromEnv(sTypeRadioSelNode);
     FromEnv(sBuzzerVolumeNode, 2);
-    RunUntil(130);
+    RunUntil(190);
     FromEnv(bSnoozeButtonPressedNode);
-    RunUntil(200);
+    RunUntil(260);
     FromEnv(sTypeBuzzerSelNode);
-    RunUntil(500);
+    RunUntil(560);
     FromEnv(sBuzzerVolumeNode, 3);
-    RunUntil(550);
+    RunUntil(610);
     FromEnv(sTypeOffSelNode);
-    RunUntil(600);
+    RunUntil(660);
+    Alarm().AlarmHour = 23;
+    Alarm().AlarmMinute = 55;
+    Clock().Minute = 55;
     FromEnv(bMin10ButtonPressedNode);
     FromEnv(bHourButtonPressedNode);
     FromEnv(bMinButtonPressedNode);
     FromEnv(bWakeMin10ButtonPressedNode);
+    FromEnv(bWakeMinButtonPressedNode);
     FromEnv(bWakeHourButtonPressedNode);
     FromEnv(bWakeButtonPressedNode);
     RunUntil(900);
@@ -104,14 +110,12 @@ TEST_P(StopPositions, FollowTheSymbols) {
         *c.Count = 1;
         std::string text;
         bool slotClearedAtFirstStop = false;
-        RunUntil(59);
-        while (xRunningInstance() != xQueues.ReadyQueue || text.empty()) {
-            Turn();
+        RunUntil(60, [&] {
             const ProcessInstance* const first = xRunningInstance();
-            if (first == xQueues.ReadyQueue || !first->InTransition) continue;
+            if (first == xQueues.ReadyQueue || !first->InTransition) return;
             if (text.empty()) slotClearedAtFirstStop = Clock().waitMinuteTimer == nullptr;
             text += std::string(first->Node->Name) + " " + std::to_string(first->RestartAddress) + "\n";
-        }
+        });
         EXPECT_TRUE(slotClearedAtFirstStop);
         return text;
     });

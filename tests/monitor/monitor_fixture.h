@@ -24,6 +24,35 @@ ProcessInstance* Instance(ProcessNode& node);
 // What the action prints through the monitor's print routine.
 std::string Printed(const std::function<void()>& action);
 
+// A copy of the process's newest live instance with an empty input port and no
+// queue links of its own, for the printers and the step hook to read and mark.
+inline ProcessInstance CopyOf(ProcessNode& node) {
+    ProcessInstance copy = *Instance(node);
+    copy.InputPort.Pre = copy.InputPort.Suc = &copy.InputPort;
+    copy.Link = {nullptr, nullptr};
+    return copy;
+}
+
+// The Self of the process's newest live instance.
+inline PId SelfOf(ProcessNode& node) { return Instance(node)->Self; }
+
+// A signal record (Record begins with a SignalRec) of the node, for the
+// printers and writers to read; parameters zero.
+template <typename Record>
+Record MakeSignal(SignalNode& node, PId receiver, PId sender) {
+    Record record{};
+    SignalRec& header = reinterpret_cast<SignalRec&>(record);
+    header.Node = &node;
+    header.Receiver = receiver;
+    header.Sender = sender;
+    return record;
+}
+
+// A record of a signal without parameters.
+inline SignalRec Plain(SignalNode& node, PId receiver, PId sender) {
+    return MakeSignal<SignalRec>(node, receiver, sender);
+}
+
 }  // namespace wmtest
 
 class MonitorTest : public ::testing::Test {

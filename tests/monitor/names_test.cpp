@@ -221,4 +221,25 @@ TEST_F(InputTest, StdoutIsTheConsoleForWriting) {
     EXPECT_NE(std::fputs("", stdout), EOF);
 }
 
+TEST_F(InputTest, EnterValueAsksUntilAValueIsRead) {
+    i32 value = 0;
+    Feed("42\n");
+    EXPECT_EQ(Printed([&] { EXPECT_EQ(xEnterValue(&value, &xTI_Integer), 1); }), "Enter value (Integer) : ");
+    EXPECT_EQ(value, 42);
+    Feed("x\n7\n");
+    const std::string printed = Printed([&] { EXPECT_EQ(xEnterValue(&value, &xTI_Integer), 1); });
+    EXPECT_NE(printed.find("Error in value\nEnter value (Integer) : "), std::string::npos) << printed;
+    EXPECT_EQ(value, 7);
+    for (const char* input : {"\n", "[\n"}) {
+        Feed(input);
+        Printed([&] { EXPECT_EQ(xEnterValue(&value, &xTI_Integer), 0) << input; });
+    }
+    EXPECT_EQ(value, 7);
+}
+
+TEST_F(InputTest, ValueLineIsOneText) {
+    i32 value = 42;
+    EXPECT_EQ(Printed([&] { xPrintValueLine("Hour = ", &value, &xTI_Integer); }), "Hour = 42\n");
+}
+
 }  // namespace

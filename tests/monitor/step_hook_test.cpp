@@ -9,6 +9,7 @@
 #include "monitor/step_control.h"
 #include "monitor/step_hook.h"
 #include "monitor/trace_levels.h"
+#include "input_fixture.h"
 #include "monitor_fixture.h"
 
 namespace {
@@ -22,12 +23,7 @@ std::string TimeUpdaterRef(i32 symbolNo) {
 }
 
 // A copy of TimeUpdater's instance that the hook may mark suspended.
-ProcessInstance TimeUpdaterCopy() {
-    ProcessInstance copy = *Instance(TimeUpdaterNode);
-    copy.InputPort.Pre = copy.InputPort.Suc = &copy.InputPort;
-    copy.Link = {nullptr, nullptr};
-    return copy;
-}
+ProcessInstance TimeUpdaterCopy() { return wmtest::CopyOf(TimeUpdaterNode); }
 
 // Puts an instance at the head of the ready queue for as long as it lives.
 class ReadyHead {
@@ -245,6 +241,44 @@ TEST_F(StepHookTest, DecisionPromptTexts) {
     EXPECT_EQ(Printed([] { xTraceAnyDecision(); }), "Decision with ANY\n");
     EXPECT_EQ(Printed([&] { xListAnyPath(1, 23, symbols); }), "1   go\n1 ? show\n");
     EXPECT_EQ(symbols[0], 23);
+}
+
+}  // namespace
+
+namespace {
+
+class DecisionPathTest : public InputTest {
+protected:
+    void TearDown() override {
+        Interrupt = 0;
+        DecisionBreak = 0;
+        InputTest::TearDown();
+    }
+};
+
+TEST_F(DecisionPathTest, AsksUntilALegalPathIsChosen) {
+    const i32 symbols[] = {12, 15};
+    const char* const texts[] = {"yes", "no"};
+    int answer = 0;
+    Feed("\n0\nlate\n;\n2\n");
+    EXPECT_EQ(Printed([&] { xAskDecisionPath(&answer, 2, symbols, texts, 1); }),
+              "Enter path : 1 /* \"yes\" */ \n2 /* \"no\" */ : Error in value, must be in range 1..2\n"
+              "Enter path : Error in value\nEnter path : Illegal value, must be in range 1..2\nEnter path : ");
+    EXPECT_EQ(answer, 2);
+    EXPECT_EQ(Interrupt, 0);
+}
+
+TEST_F(DecisionPathTest, QuestionMarkAfterAPathShowsItsSymbol) {
+    ProcessInstance t = TimeUpdaterCopy();
+    const ReadyHead head(&t);
+    const i32 symbols[] = {13, 17};
+    int answer = 0;
+    Feed("? \n2 ?\n1 break\n");
+    EXPECT_EQ(Printed([&] { xAskDecisionPath(&answer, 2, symbols, nullptr, 0); }),
+              "Enter path : 1 2 : KMT reference: " + TimeUpdaterRef(17) + "\nEnter path : ");
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(Interrupt, 1);
+    EXPECT_EQ(DecisionBreak, 1);
 }
 
 }  // namespace

@@ -15,30 +15,12 @@
 
 namespace {
 
+using wmtest::CopyOf;
 using wmtest::Instance;
+using wmtest::MakeSignal;
+using wmtest::Plain;
 using wmtest::Printed;
-
-PId SelfOf(ProcessNode& node) { return Instance(node)->Self; }
-
-template <typename Record>
-Record MakeSignal(SignalNode& node, PId receiver, PId sender) {
-    Record record{};
-    SignalRec& header = reinterpret_cast<SignalRec&>(record);
-    header.Node = &node;
-    header.Receiver = receiver;
-    header.Sender = sender;
-    return record;
-}
-
-SignalRec Plain(SignalNode& node, PId receiver, PId sender) { return MakeSignal<SignalRec>(node, receiver, sender); }
-
-// A copy of a process's instance with an empty input port of its own, for the
-// printers to read.
-ProcessInstance CopyOf(ProcessNode& node) {
-    ProcessInstance copy = *Instance(node);
-    copy.InputPort.Pre = copy.InputPort.Suc = &copy.InputPort;
-    return copy;
-}
+using wmtest::SelfOf;
 
 // TimeUpdater's minute timer, set by its start transition.
 TimerRec* MinuteTimer() { return xTimerOf(xSignalOf(xQueues.TimerQueue->Sig.Link.Suc)); }

@@ -1,0 +1,495 @@
+#include "monitor/process_commands.h"
+
+#include <vector>
+
+#include "monitor/answers.h"
+#include "monitor/command_table.h"
+#include "monitor/lexer.h"
+#include "monitor/monitor.h"
+#include "monitor/monitor_io.h"
+#include "monitor/names.h"
+#include "monitor/pid_text.h"
+#include "monitor/running_unit.h"
+#include "monitor/scope.h"
+#include "monitor/signal_commands.h"
+#include "monitor/signal_params.h"
+#include "monitor/step_hook.h"
+#include "monitor/text_trace.h"
+#include "monitor/trace_levels.h"
+#include "monitor/variable_commands.h"
+#include "runtime/kernel.h"
+#include "runtime/sdl_time.h"
+#include "runtime/value_writer.h"
+
+namespace {
+
+// While a command works on the kernel the kernel's own trace of the action is
+// not printed: the command prints its own report.
+struct QuietTrace {
+    QuietTrace() { ++TraceSuppress; }
+    ~QuietTrace() { --TraceSuppress; }
+    QuietTrace(const QuietTrace&) = delete;
+    QuietTrace& operator=(const QuietTrace&) = delete;
+};
+
+constexpr int kNameWidth = 27;
+
+TimerRec* firstTimer() {
+    xLink* const head = &xQueues.TimerQueue->Sig.Link;
+    return head->Suc == head ? nullptr : xTimerOf(xSignalOf(head->Suc));
+}
+
+int liveInstances(const ProcessNode* process) {
+    int count = 0;
+    for (ProcessInstance* i = process->ActiveListHead != nullptr ? *process->ActiveListHead : nullptr; i != nullptr;
+         i = i->NextAlive) {
+        ++count;
+    }
+    return count;
+}
+
+ProcessInstance* newestInstance(const ProcessNode* process) {
+    return process->ActiveListHead != nullptr ? *process->ActiveListHead : nullptr;
+}
+
+// The start-up signal node of a process: its next sibling, or its super
+// type's, where the system registers it.
+SignalNode* startupSignalOf(const ProcessNode* process) {
+    const ProcessNode* const definer = process->SuperType != nullptr ? process->SuperType : process;
+    SymbolNode* const next = definer->NextSibling;
+    return next != nullptr && next->Kind == xStartUpSignalEC ? static_cast<SignalNode*>(next) : nullptr;
+}
+
+bool busy(const ServiceInstance* service) { return service->InTransition || service->ProcedureStack != nullptr; }
+
+bool inStartState(const ServiceInstance* service) {
+    return service->State == 0 && service->pREPLY_Waited_For == nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Moving one entry of a queue to another position: the entries are counted
+// from 1 and the record at the first position ends up at the second, those
+// between shifting by one.
+void moveEntry(const std::vector<xLink*>& entries, int from, int to) {
+    xLink* const moved = entries[static_cast<size_t>(from - 1)];
+    xLink* const target = entries[static_cast<size_t>(to - 1)];
+    xLink* const after = from < to ? target : target->Pre;
+    xUnlink(moved);
+    xLinkAfter(moved, after);
+}
+
+// Reads the two positions; false after a message.
+bool readMove(int count, const char* fromPrompt, const char* toPrompt, int* from, int* to) {
+    if (!xReadIntInRange(fromPrompt, from, count) || !xReadIntInRange(toPrompt, to, count)) return false;
+    if (*from == *to) {
+        xPrintString("Entries equal. No rearrangement\n");
+        return false;
+    }
+    return true;
+}
+
+std::vector<xLink*> portEntries(ProcessInstance* instance) {
+    std::vector<xLink*> entries;
+    for (xLink* l = instance->InputPort.Suc; l != &instance->InputPort; l = l->Suc) {
+        if (xSignalOf(l)->Node->Kind != xStartUpSignalEC) entries.push_back(l);
+    }
+    return entries;
+}
+
+std::vector<xLink*> readyEntries() {
+    std::vector<xLink*> entries;
+    xLink* const head = &xQueues.ReadyQueue->Link;
+    for (xLink* l = head->Suc; l != head; l = l->Suc) entries.push_back(l);
+    return entries;
+}
+
+// ---------------------------------------------------------------------------
+// Nextstate: the innermost level of the scope and its unit.
+struct Level {
+    SymbolNode* Unit;
+    ProcedureInstance* Frame;
+    StateNode** States;
+    i32 State;
+};
+
+Level innermostLevel(ProcessInstance* instance, ServiceInstance* service) {
+    ProcedureInstance* const frame = service != nullptr ? service->ProcedureStack : instance->ProcedureStack;
+    if (frame != nullptr) return {frame->Node, frame, frame->Node->StateArray, frame->State};
+    if (service != nullptr) return {service->ServiceNode, nullptr, service->ServiceNode->StateArray, service->State};
+    return {instance->Node, nullptr, instance->Node->StateArray, instance->State};
+}
+
+// The state belongs to the unit, or, for a process or service, to its super type.
+bool stateOfUnit(const StateNode* state, const Level& level) {
+    if (state->Parent == level.Unit) return true;
+    if (level.Frame != nullptr) return false;
+    const SymbolNode* const super = xUnitSuperType(level.Unit);
+    return super != nullptr && state->Parent == super;
+}
+
+// The Nextstate refusals for a level in a transition or a service in its start state.
+bool nextstateRefused(const ProcessInstance* instance, const ServiceInstance* service) {
+    if (service != nullptr && service->InTransition) {
+        xPrintString("Nextstate command on the executing service may not be used\n");
+        return true;
+    }
+    if (service != nullptr && service->State == 0) {
+        xPrintString("Nextstate command on service in START state may not be used\n");
+        return true;
+    }
+    if (service == nullptr && instance->InTransition) {
+        xPrintString("Nextstate command on the executing process may not be used\n");
+        return true;
+    }
+    return false;
+}
+
+// The selected signal is given up: a continuous-signal record is released, an
+// ordinary signal stays in the port and is classified again in the new state.
+void dropSelectedSignal(ProcessInstance* instance) {
+    SignalRec* selected = instance->Signal;
+    instance->Signal = nullptr;
+    if (selected != nullptr && selected->Node == &xContSignalNode) {
+        xUnlink(&selected->Link);
+        xFreeSignal(&selected);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Stop.
+
+// What Stop is asked to stop: the whole instance, or one of its services.
+struct StopTarget {
+    ProcessInstance* Instance = nullptr;
+    ServiceInstance* Service = nullptr;  // NULL: the whole instance
+};
+
+// The refusals of a process with services; true when the stop may go on.
+bool servicesMayStop(const ProcessInstance* instance, const ServiceInstance* one) {
+    for (const ServiceInstance* s = instance->Services; s != nullptr; s = s->Next) {
+        if (inStartState(s)) {
+            xPrintString("Cannot stop a service if any service in the process is in start state\n");
+            return false;
+        }
+    }
+    if (one != nullptr) {
+        if (!busy(one)) return true;
+        xPrintString("Stop command on the executing service may not be used\n");
+        return false;
+    }
+    for (const ServiceInstance* s = instance->Services; s != nullptr; s = s->Next) {
+        if (busy(s)) {
+            xPrintf("Stop command on process may not be used as service %s is currently executing\n",
+                    s->ServiceNode->Name);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads the instance (and service) to stop; false after a message.
+bool readStopTarget(StopTarget& target) {
+    ProcessNode* node = nullptr;
+    target.Instance = xReadPId("Process name : ", &node, nullptr);
+    if (target.Instance == nullptr) {
+        xPrintString("No process\n");
+        return false;
+    }
+    ProcessInstance* const instance = target.Instance;
+    if (instance->ActiveSrv == nullptr) {
+        if (instance->InTransition || instance->ProcedureStack != nullptr) {
+            xPrintString("Stop command on the executing process may not be used\n");
+            return false;
+        }
+        return true;
+    }
+    ServiceNode* serviceNode = nullptr;
+    int isDefault = 0;
+    target.Service = xReadServiceOfInstance("Service : ", &serviceNode, instance, &isDefault);
+    if (serviceNode != nullptr && target.Service == nullptr) {
+        xPrintString("Service is stopped\n");
+        return false;
+    }
+    if (serviceNode == nullptr && !isDefault) return false;  // the reader has said why
+    return servicesMayStop(instance, target.Service);
+}
+
+// The selected signal is taken out of the port (and a timer out of its
+// owner's slot) and released, so that the stop does not report it as lost
+// with the rest of the port.
+void releaseSelectedSignal(ProcessInstance* instance) {
+    SignalRec* selected = instance->Signal;
+    if (selected == nullptr) return;
+    instance->Signal = nullptr;
+    xUnlink(&selected->Link);
+    if (selected->Node->Kind == xTimerEC) xClearTimerSlot(instance, selected);
+    xFreeSignal(&selected);
+}
+
+void stopTarget(const StopTarget& target) {
+    ProcessInstance* const instance = target.Instance;
+    if (target.Service != nullptr) {
+        instance->ActiveSrv = target.Service;
+        xStopProcess(instance);
+        return;
+    }
+    if (instance->Services == nullptr) {
+        xStopProcess(instance);
+        return;
+    }
+    // Each service in turn; the stop of the last one ends the instance.
+    const PId self = instance->Self;
+    while (xPIdInstance(self) == instance && instance->Services != nullptr) {
+        instance->ActiveSrv = instance->Services;
+        xStopProcess(instance);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Examine-PId.
+
+void printTypeChain(const ProcessNode* process) {
+    const ProcessNode* type = process->SuperType;
+    if (type == nullptr) return;
+    xPrintf("Instance of process type : %s\n", xQualifiedName(type));
+    for (type = type->SuperType; type != nullptr; type = type->SuperType) {
+        xPrintf("Which inherits type      : %s\n", xQualifiedName(type));
+    }
+    xPrintString("\n");
+}
+
+void printServices(ProcessInstance* instance) {
+    for (ServiceInstance* service = instance->Services; service != nullptr; service = service->Next) {
+        const std::string name = xQualifiedName(service->ServiceNode);
+        const StateNode* const state =
+            xStateNode(instance, nullptr, service->ServiceNode->StateArray, service->State);
+        xPrintf("Service %-*s in state %s%c\n", kNameWidth, name.c_str(), state->Name, busy(service) ? '*' : ' ');
+        xPrintFrameLines(instance, service->ProcedureStack, service->InTransition != 0, "  ");
+    }
+}
+
+// The instance named by "(" PId ")" after the command word, else the scope
+// instance; NULL after a message.
+ProcessInstance* examinedInstance(std::string& token) {
+    const MonitorTokenCode next = xMonNextToken(token);
+    if (next != xTokLParen) {
+        xMonPushBackToken(next, token);
+        if (MonitorScope.Instance == nullptr) xShowScope(1);
+        return MonitorScope.Instance;
+    }
+    ProcessNode* node = nullptr;
+    ProcessInstance* const instance = xReadPId("Process : ", &node, nullptr);
+    if (instance == nullptr) return nullptr;
+    const MonitorTokenCode close = xMonNextToken(token);
+    if (close != xTokRParen) xMonPushBackToken(close, token);
+    return instance;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+void xReadSignalWithParams(SignalNode** signal, SignalRec** record, SymbolNode* filter) {
+    *record = nullptr;
+    int isDefault = 0;
+    *signal = static_cast<SignalNode*>(
+        xReadEntityName("Signal name : ", xSignalMask, &xSymbolTableRoot, &isDefault, 0, filter));
+    if (*signal == nullptr) return;
+    if (!xReadSignalParams(*signal, record, NullPId)) {
+        xFreeSignal(record);
+        *signal = nullptr;
+    }
+}
+
+void xSetScopeToInstance(ProcessInstance* instance) {
+    if (instance == nullptr || xFirstReady() != instance) return;
+    bool chosenByUser = MonitorScope.Instance != nullptr;
+    if (const TimerRec* const timer = firstTimer(); chosenByUser && timer != nullptr) {
+        ProcessInstance* const owner = xPIdInstance(timer->Sig.Receiver);
+        const bool atTimerOwner = owner != nullptr && MonitorScope.Instance == owner &&
+                                  MonitorScope.Frame == owner->ProcedureStack;
+        chosenByUser = !(atTimerOwner && xLessTime(MonitorNow, timer->Expiry));
+    }
+    if (chosenByUser) return;
+    MonitorScope.Instance = instance;
+    MonitorScope.Service = instance->ActiveSrv;
+    MonitorScope.Frame = instance->ActiveSrv != nullptr ? instance->ActiveSrv->ProcedureStack : instance->ProcedureStack;
+    xShowScope(1);
+}
+
+void xCmdCreate() {
+    int isDefault = 0;
+    SymbolNode* const node = xReadEntityName("Process name : ", xProcessMask, &xSymbolTableRoot, &isDefault, 0, nullptr);
+    if (node == nullptr) return;
+    ProcessNode* const process = static_cast<ProcessNode*>(node);
+    SignalNode* const startup = startupSignalOf(process);
+    if (process->ActiveListHead == nullptr || startup == nullptr) {
+        xPrintString("No process created\n");  // the kernel's "null" process has no instances
+        return;
+    }
+    ProcessNode* parentNode = nullptr;
+    ProcessInstance* const parent = xReadPId("Parent process name : ", &parentNode, nullptr);
+    if (parent == nullptr && parentNode != &xNullProcessNode) return;
+    const int count = liveInstances(process);
+    if (process->MaxInstances != -1 && count >= process->MaxInstances &&
+        !xAskYesNo("Attempt to create more than the max number of concurrent instances.\n"
+                   "Do you still want to create the instance : ")) {
+        xPrintString("No process created\n");
+        return;
+    }
+    SignalRec* record = nullptr;
+    if (!xReadSignalParams(startup, &record, NullPId)) {
+        xFreeSignal(&record);
+        return;
+    }
+    if (parent != nullptr) record->Sender = parent->Self;
+    ProcessInstance* const before = newestInstance(process);
+    {
+        const QuietTrace quiet;
+        CreateOverride = 1;
+        xCreateProcess(record, process, parent != nullptr ? parent->BlockInstNumber : 1);
+        CreateOverride = 0;
+    }
+    // The kernel may have released the start-up record: the report reads the
+    // new instance itself.
+    ProcessInstance* const created = newestInstance(process);
+    if (created == nullptr || created == before) return;
+    if (process == EnvNode && xRestoringStateFile() && count == 0) EnvPId = created->Self;
+    xPrintf("Process instance %s created\n", xPIdToText(&created->Self));
+    xSetScopeToInstance(created);
+}
+
+void xCmdNextstate() {
+    ProcessInstance* const instance = MonitorScope.Instance;
+    if (instance == nullptr) {
+        xShowScope(1);
+        return;
+    }
+    ServiceInstance* const service = MonitorScope.Service;
+    if (nextstateRefused(instance, service)) return;
+    const Level level = innermostLevel(instance, service);
+    int isDefault = 0;
+    auto* state = static_cast<StateNode*>(xReadEntityName("State name : ", xStateMask, level.Unit, &isDefault, 1, level.Unit));
+    if (isDefault) state = xStateNode(instance, level.Frame, level.States, level.State);
+    if (state == nullptr) return;
+    if (!stateOfUnit(state, level)) {
+        xPrintString("Only states in active procedure/process may be used\n");
+        return;
+    }
+    dropSelectedSignal(instance);
+    {
+        const QuietTrace quiet;
+        if (service != nullptr && service != instance->ActiveSrv) {
+            service->State = state->StateNumber;
+        } else {
+            xNextState(instance, state->StateNumber);
+        }
+    }
+    if (service != nullptr) {
+        xPrintf("Nextstate %s for service %s in process %s\n", state->Name, service->ServiceNode->Name,
+                xPIdToText(&instance->Self));
+    } else {
+        xPrintf("Nextstate %s for process %s\n", state->Name, xPIdToText(&instance->Self));
+    }
+}
+
+void xCmdStop() {
+    StopTarget target;
+    if (!readStopTarget(target)) return;
+    ProcessInstance* const instance = target.Instance;
+    const bool wasScope = MonitorScope.Instance == instance;
+    if (target.Service == nullptr) releaseSelectedSignal(instance);
+    const QuietTrace quiet;
+    if (target.Service != nullptr) xPrintf("Service %s in process ", target.Service->ServiceNode->Name);
+    xPrintf("%s stopped\n", xPIdToText(&instance->Self));
+    stopTarget(target);
+    if (wasScope) {
+        xDefaultScope();
+        xShowScope(1);
+    }
+}
+
+void xCmdRearrangeInputPort() {
+    ProcessInstance* const instance = MonitorScope.Instance;
+    if (instance == nullptr) {
+        xShowScope(1);
+        return;
+    }
+    const std::vector<xLink*> entries = portEntries(instance);
+    const int count = static_cast<int>(entries.size());
+    if (count == 0) {
+        xPrintString("The input port is empty\n");
+        return;
+    }
+    if (count == 1) {
+        xPrintString("Only one entry in the input port\n");
+        return;
+    }
+    int from = 0;
+    int to = 0;
+    if (!readMove(count, "Input port entry : ", "New input port entry : ", &from, &to)) return;
+    moveEntry(entries, from, to);
+    xPrintString("Rearranged!\n");
+}
+
+void xCmdRearrangeReadyQueue() {
+    const std::vector<xLink*> entries = readyEntries();
+    const int count = static_cast<int>(entries.size());
+    if (count == 0) {
+        xPrintString("The ready queue is empty\n");
+        return;
+    }
+    if (count == 1) {
+        xPrintString("Only one entry in the ready queue\n");
+        return;
+    }
+    int from = 0;
+    int to = 0;
+    if (!readMove(count, "Event queue entry : ", "New event queue entry : ", &from, &to)) return;
+    moveEntry(entries, from, to);
+    xComputeNextSymbol();
+    xPrintString("Rearranged!\n");
+    xDefaultScope();
+    xShowScope(1);
+}
+
+void xCmdExaminePId(std::string& token) {
+    ProcessInstance* const instance = examinedInstance(token);
+    if (instance == nullptr) return;
+    printTypeChain(instance->Node);
+    xPrintf("Parent    : %s\n", xPIdToText(&instance->Parent));
+    xPrintf("Offspring : %s\n", xPIdToText(&instance->Offspring));
+    xPrintf("Sender    : %s\n\n", xPIdToText(&instance->Sender));
+    if (instance->Services == nullptr) {
+        xPrintProcessStack(instance);
+    } else {
+        printServices(instance);
+    }
+}
+
+bool xExecuteInspectCommand(i32 code, std::string& token) {
+    switch (code) {
+        case CmdScope: xShowScope(1); return true;
+        case CmdSetScope: xCmdSetScope(); return true;
+        case CmdStack: xCmdStack(); return true;
+        case CmdUp: xCmdUp(); return true;
+        case CmdDown: xCmdDown(); return true;
+        case CmdListReadyQueue: xCmdListReadyQueue(); return true;
+        case CmdListProcess: xCmdListProcess(); return true;
+        case CmdExaminePId: xCmdExaminePId(token); return true;
+        case CmdCreate: xCmdCreate(); return true;
+        case CmdNextstate: xCmdNextstate(); return true;
+        case CmdStop: xCmdStop(); return true;
+        case CmdRearrangeInputPort: xCmdRearrangeInputPort(); return true;
+        case CmdRearrangeReadyQueue: xCmdRearrangeReadyQueue(); return true;
+        case CmdOutputTo:
+        case CmdOutputInternal: xCmdOutputTo(code); return true;
+        case CmdOutputVia: xCmdOutputVia(); return true;
+        case CmdOutputNone: xCmdOutputNone(); return true;
+        case CmdOutputFromEnv: xCmdOutputFromEnv(token); return true;
+        case CmdExamineVariable: xCmdExamineVariable(token); return true;
+        case CmdAssignValue: xCmdAssignValue(token); return true;
+        case CmdListInputPort: xCmdListInputPort(token); return true;
+        default: return false;
+    }
+}
