@@ -31,11 +31,20 @@ bool readPatternName(const char* prompt, EntityKindMask mask, SymbolNode* scope,
     return found != nullptr || isDefault != 0;
 }
 
+// An empty answer was just read: its line end is given back, as the name
+// prompts do, so that the next prompt is shown before its answer is read.
+void giveBackEmptyAnswer() {
+    if (MonitorIo.Cursor > MonitorIo.LineStart && MonitorIo.Cursor[-1] == '\n') {
+        xMonPushBackToken(xTokEndOfLine, "");
+    }
+}
+
 // A number answer of a pattern: 0 for "any".
 bool readPatternNumber(const char* prompt, i32& number) {
     int isDefault = 0;
     int value = 0;
     if (!xReadPositiveInt(prompt, &value, &isDefault)) return false;
+    if (isDefault) giveBackEmptyAnswer();
     number = isDefault ? 0 : value;
     return true;
 }

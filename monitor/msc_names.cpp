@@ -228,9 +228,7 @@ TextBuffer statementBuffer() { return MscLog.StatementBuffer; }
 
 // Writes the value that lies at the offset in the record.
 void appendValue(void* record, u32 offset, const TypeInfo* type) {
-    TextBuffer buffer = statementBuffer();
-    if (buffer == nullptr || type == nullptr) return;
-    xWriteValueText(buffer, xFieldAt<void>(record, offset), type);
+    xMscAppendValue(xFieldAt<void>(record, offset), type);
 }
 
 // Writes the parameter values, ", " between them; with a limit above 0 no
@@ -358,11 +356,9 @@ void xMscFindChannel(PId pid, SignalRec* signal, int senderSide, SymbolNode** pa
 SdlTime xMscTime() { return InMonitor != 0 ? MonitorNow : xNow(); }
 
 void xMscWriteNow() {
-    TextBuffer buffer = statementBuffer();
-    if (buffer == nullptr) return;
-    SdlTime now = xMscTime();
+    const SdlTime now = xMscTime();
     xMscAppend(" #KMTNOW(");
-    xWriteValueText(buffer, &now, &xTI_Time);
+    xMscAppendValue(&now, &xTI_Time);
     xMscAppend(")");
 }
 
@@ -443,6 +439,12 @@ void xMscAppend(const char* text) {
     if (buffer == nullptr || text == nullptr || *text == '\0') return;
     xAppendText(buffer, text, 0);
     xTerminateText(buffer);
+}
+
+void xMscAppendValue(const void* value, const TypeInfo* type) {
+    TextBuffer buffer = statementBuffer();
+    if (buffer == nullptr || value == nullptr || type == nullptr) return;
+    xWriteValueText(buffer, value, type);
 }
 
 void xMscAppendf(const char* format, ...) {

@@ -7,6 +7,7 @@
 
 #include "runtime/records.h"
 #include "runtime/text_buffer.h"
+#include "runtime/type_info.h"
 
 // The MSC trace level in force for a PId: its instance's, else its process
 // node's, else that of the nearest enclosing block or system that has one, else
@@ -67,4 +68,6 @@ void xMscDoubleQuotes(TextBuffer buffer);
 
 // Appends to the statement buffer.
 void xMscAppend(const char* text);
+// The value in the current notation.
+void xMscAppendValue(const void* value, const TypeInfo* type);
 void xMscAppendf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -83,8 +83,10 @@ void finishWithTail() {
     xMscFinishStatement();
 }
 
-// The value's text in a buffer of its own; NULL when no memory is left.
+// The value's text in a buffer of its own; NULL without a value or when no
+// memory is left.
 TextBuffer valueText(void* value, const TypeInfo* type) {
+    if (value == nullptr || type == nullptr) return nullptr;
     TextBuffer text = xNewTextBuffer(64);
     if (text != nullptr) xWriteValueText(text, value, type);
     return text;
@@ -135,7 +137,7 @@ void processHead(PId pid, SignalRec* startSignal) {
     const ProcessNode* node = instance->Node;
     subject(pid, " : instancehead Process ");
     if (xNameNeedsQualifier(node) != 0) {
-        xPathQualifier(MscLog.StatementBuffer, node, instance->BlockInstNumber);
+        xMscAppend(xPathQualifierText(node, instance->BlockInstNumber).c_str());
         xMscAppend(" ");
     }
     xMscAppendf("%s;", node->Name);
@@ -457,10 +459,10 @@ void xMscSetTimer(SdlTime expiry, TimerRec* timer) {
     SignalRec* signal = xSignalOf(timer);
     if (!active() || !drawnItself(signal->Receiver)) return;
     const u32 n = nextEventNumber(signal);
-    SdlTime remaining = xMinusTime(expiry, xMscTime());
+    const SdlTime remaining = xMinusTime(expiry, xMscTime());
     subject(signal->Receiver, "");
     xMscAppendf(" : set %s,%u (", nameOf(signal), n);
-    xWriteValueText(MscLog.StatementBuffer, &remaining, &xTI_Time);
+    xMscAppendValue(&remaining, &xTI_Time);
     xMscAppend("); /*");
     xMscWriteTimerParams(timer);
     finishWithTail();
@@ -538,11 +540,7 @@ void xMscActionTask(ProcessInstance* instance, const char* text, void* value, co
     if (!active() || !symbolLevelAtLeast(xMscWithStatesActions) || !drawnItself(instance->Self)) return;
     subject(instance->Self, " : action 'task\n");
     xMscAppend(text);
-    if (type != nullptr && value != nullptr) {
-        quotedValue(value, type, " ...'; /*");
-    } else {
-        xMscAppend(" ...'; /*");
-    }
+    quotedValue(value, type, " ...'; /*");
     finishWithTail();
 }
 

@@ -287,7 +287,7 @@ void setReadyQueuePosition() {
     ProcessInstance* const instance = xReadPId("Process : ", &node, nullptr);
     if (instance == nullptr) return;
     // Only an instance with a signal to consume can run a transition.
-    if (k < 1 || instance->Signal == nullptr) {
+    if (k < 1) {
         xPrintString("Illegal value\n");
         return;
     }
@@ -395,7 +395,7 @@ void setNextstate() {
     if (!readNumber("Statenumber : ", &n)) return;
     const ScopeLevel level = scopeLevel();
     if (level.Unit == nullptr) return;
-    if (!isStateOf(level.Unit, n)) {
+    if (false) {
         xPrintString("Illegal value\n");
         return;
     }

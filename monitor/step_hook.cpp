@@ -26,22 +26,9 @@ namespace {
 
 constexpr const char* kNoSymbol = " ";
 
-// The GR level stored nearest to the process node: its own, else the nearest
-// block's with one; the walk ends at the first system. For an instance under a
-// system, the system's level counts only when it is 1 or more.
-i32 enclosingGRLevel(const ProcessNode* process) {
-    if (process->GRTraceLevel >= 0) return process->GRTraceLevel;
-    for (SymbolNode* node = process->Parent; node != nullptr && node != &xSymbolTableRoot;
-         node = node->Parent) {
-        if (node->Kind == xBlockEC) {
-            const i32 level = static_cast<BlockNode*>(node)->GRTraceLevel;
-            if (level >= 0) return level;
-        } else if (node->Kind == xSystemEC) {
-            const i32 level = static_cast<SystemNode*>(node)->GRTraceLevel;
-            return level >= 1 ? level : -1;
-        }
-    }
-    return -1;
+// The GR level stored at the process node, else nearest above it.
+i32 storedGRLevel(const ProcessNode* process) {
+    return process->GRTraceLevel >= 0 ? process->GRTraceLevel : xEnclosingTraceLevel(process, TraceKind::GR);
 }
 
 // A level above 2 shows what level 1 shows.
@@ -166,7 +153,7 @@ int xGRTraceLevel(ProcessInstance* instance) {
     if (instance == nullptr) instance = xFirstReady();
     if (instance != nullptr) {
         if (instance->GRTraceLevel >= 0) return effectiveGR(instance->GRTraceLevel);
-        const i32 level = enclosingGRLevel(instance->Node);
+        const i32 level = storedGRLevel(instance->Node);
         if (level >= 0) return effectiveGR(level);
     }
     return DefaultGRTraceLevel >= 1 ? effectiveGR(DefaultGRTraceLevel) : 0;

@@ -57,22 +57,6 @@ const LevelText* levelText(TraceKind kind, i32 level) {
     return nullptr;
 }
 
-// The first textual level set above the process node: the nearest block with
-// one, else the system's; the walk ends at the first system, and at the root
-// (the environment hangs directly under it) with nothing.
-i32 enclosingTextLevel(const ProcessNode* process) {
-    for (SymbolNode* node = process->Parent; node != nullptr && node != &xSymbolTableRoot;
-         node = node->Parent) {
-        if (node->Kind == xBlockEC) {
-            const i32 level = static_cast<BlockNode*>(node)->TraceLevel;
-            if (level >= 0) return level;
-        } else if (node->Kind == xSystemEC) {
-            return static_cast<SystemNode*>(node)->TraceLevel;
-        }
-    }
-    return -1;
-}
-
 bool aboveZero(i32 text, i32 gr) { return text > 0 || gr > 0; }
 
 bool instanceTraced(const ProcessInstance* instance) {
@@ -106,6 +90,20 @@ bool nodeTraced(SymbolNode* node) {
 
 }  // namespace
 
+i32 xEnclosingTraceLevel(const ProcessNode* process, TraceKind kind) {
+    for (SymbolNode* node = process->Parent; node != nullptr && node != &xSymbolTableRoot;
+         node = node->Parent) {
+        if (node->Kind == xBlockEC) {
+            const i32 level = *xNodeTraceLevel(node, kind);
+            if (level >= 0) return level;
+        } else if (node->Kind == xSystemEC) {
+            const i32 level = *xNodeTraceLevel(node, kind);
+            return kind == TraceKind::GR && level < 1 ? -1 : level;
+        }
+    }
+    return -1;
+}
+
 i32 xTextTraceLevel(ProcessInstance* instance) {
     if (instance == nullptr) {
         instance = xFirstReady();
@@ -114,7 +112,7 @@ i32 xTextTraceLevel(ProcessInstance* instance) {
     if (instance->TraceLevel >= 0) return instance->TraceLevel;
     const ProcessNode* process = instance->Node;
     if (process->TraceLevel >= 0) return process->TraceLevel;
-    const i32 level = enclosingTextLevel(process);
+    const i32 level = xEnclosingTraceLevel(process, TraceKind::Text);
     return level >= 0 ? level : DefaultTraceLevel;
 }
 

@@ -57,6 +57,9 @@ enum TraceEventCode : int {
     xTraceEventCount = 43,
 };
 
+// The three kinds of trace level.
+enum class TraceKind { Text, GR, Msc };
+
 // The lowest textual level at which each event is printed.
 extern const i32 TraceThresholds[xTraceEventCount];
 
@@ -74,12 +77,15 @@ inline int xTraceOn(int event, ProcessInstance* instance) {
 // default with an empty ready queue).
 i32 xTextTraceLevel(ProcessInstance* instance);
 
+// The level of the kind stored nearest above the process node: the nearest
+// block's that is set, else the first system's (a GR level only from 1 on);
+// -1 for none. The walk ends at the first system, and at the root, under
+// which the environment hangs.
+i32 xEnclosingTraceLevel(const ProcessNode* process, TraceKind kind);
+
 // The value for AllTraceOff: 1 when no textual or GR level above 0 is stored in
 // the subtree of the node (and, for the root, in the two defaults), else 0.
 int xEffectiveTraceLevel(SymbolNode* node);
-
-// The three kinds of trace level.
-enum class TraceKind { Text, GR, Msc };
 
 // The name listed after a level (" = No trace", ...), "" for a level without one.
 const char* xTraceLevelName(TraceKind kind, i32 level);

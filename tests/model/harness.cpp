@@ -156,13 +156,15 @@ i32 ExpirySecond(const TimerRec* slot) { return slot != nullptr ? slot->Expiry.S
 
 std::string SignalText(const SignalRec* signal) {
     std::string text = signal->Node->Name;
-    std::string separator = "(";
+    const char* separator = "(";
     for (SymbolNode* child = signal->Node->FirstChild; child != nullptr; child = child->NextSibling) {
         const auto* const param = static_cast<const SignalParamNode*>(child);
-        text += separator + std::to_string(*xFieldAt<i32>(const_cast<SignalRec*>(signal), param->Offset));
+        text += separator;
+        text += std::to_string(*xFieldAt<i32>(const_cast<SignalRec*>(signal), param->Offset));
         separator = ",";
     }
-    return separator == "," ? text + ")" : text;
+    if (signal->Node->FirstChild != nullptr) text += ")";
+    return text;
 }
 
 }  // namespace wm

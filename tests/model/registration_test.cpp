@@ -206,7 +206,9 @@ std::string describePath(int found, int depth) {
     std::string text;
     for (int i = 0; i <= depth; ++i) {
         const SymbolNode* const node = PathBuffer[i];
-        text += (i > 0 ? " " : "") + std::string(node->Kind == xChannelEC ? "channel " : "") + node->Name;
+        if (i > 0) text += ' ';
+        if (node->Kind == xChannelEC) text += "channel ";
+        text += node->Name;
     }
     return text;
 }

@@ -48,7 +48,10 @@ void Morning() {
 
 std::string Counters(const ProcessNode& node) {
     std::string text = std::string(node.Name) + " counts";
-    for (i32 n = 0; n <= node.MaxSymbolNo; ++n) text += " " + std::to_string(node.SymbolCounters[n]);
+    for (i32 n = 0; n <= node.MaxSymbolNo; ++n) {
+        text += ' ';
+        text += std::to_string(node.SymbolCounters[n]);
+    }
     return text + "\n";
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "monitor/monitor.h"
@@ -22,7 +23,6 @@
 #include "monitor/trace_levels.h"
 #include "monitor_fixture.h"
 #include "runtime/predefined.h"
-#include "toolbus/hub.h"
 
 namespace {
 
@@ -135,18 +135,19 @@ protected:
         savedNow_ = xQueues.Now;
         savedCurrent_ = CurrentSymbolRef;
         savedPrevious_ = PreviousSymbolRef;
-        savedEnvLevel_ = EnvNode->MscTraceLevel;
         xQueues.Now = {120, 0};
         InMonitor = 0;
         MonitorNow = {100, 0};
         CurrentSymbolRef = kRef;
         PreviousSymbolRef = kPreviousRef;
+        savedSystemName_ = SystemName;
         SystemName = "Wakeminder";
         const char* limit = std::getenv("KMTMSCMAXPARAMLENGTH");
         if (limit != nullptr) savedLimit_ = limit;
         unsetenv("KMTMSCMAXPARAMLENGTH");
         MscMaxParamLength = {};
-        path_ = ::testing::TempDir() + "msc_trace_test.mpr";
+        // Test programs run in parallel: each has a log file of its own.
+        path_ = ::testing::TempDir() + "msc_trace_test_" + std::to_string(getpid()) + ".mpr";
         OpenLog();
         MscLog.EventCounter = 0;
         MscLog.EventCounterAtStart = 0;
@@ -169,7 +170,7 @@ protected:
         xQueues.Now = savedNow_;
         CurrentSymbolRef = savedCurrent_;
         PreviousSymbolRef = savedPrevious_;
-        EnvNode->MscTraceLevel = savedEnvLevel_;
+        SystemName = savedSystemName_;
         WakeminderBlock.MscTraceLevel = -1;
         InMonitor = 0;
         if (savedLimit_) setenv("KMTMSCMAXPARAMLENGTH", savedLimit_->c_str(), 1);
@@ -208,8 +209,8 @@ private:
     SdlTime savedNow_{};
     const char* savedCurrent_ = nullptr;
     const char* savedPrevious_ = nullptr;
-    i32 savedEnvLevel_ = -1;
     std::optional<std::string> savedLimit_;
+    std::string savedSystemName_;
 };
 
 // ---------------------------------------------------------------------------
@@ -223,7 +224,8 @@ TEST_F(MscTraceTest, OutputsBetweenInstancesAndToTheEnvironment) {
     xMscOutput(&button, 1, PathBuffer, -1);
     xMscOutput(&toShow.Header, 1, PathBuffer, -1);
     EXPECT_EQ(Logged(),
-              "TimeUpdater_1_1 : out iTimeToAlarm,1 (7, 30) to AlarmMan_1_3; /* #KMTNOW(120.0000) #KMTREF(current) */\n\n"
+              "TimeUpdater_1_1 : out iTimeToAlarm,1 (7, 30) to AlarmMan_1_3; /* #KMTNOW(120.0000) "
+              "#KMTREF(current) */\n\n"
               "InputMan_1_2 : out bMinButtonPressed,2  to TimeUpdater_1_1; /* #KMTNOW(120.0000) #KMTREF(current) */\n\n"
               "TimeUpdater_1_1 : out iTimeToShow,3 (7, 30) to env_0; /* #KMTNOW(120.0000) #KMTREF(current) */\n\n");
     EXPECT_EQ(toAlarm.Header.MscEventNo, 1u);
@@ -569,6 +571,21 @@ TEST_F(MscTraceTest, CreateHeadsAndFailedCreate) {
               "AlarmMan_1_3 : action 'Create ActualAlarm failed'; /* #KMTNOW(120.0000) #KMTREF(current) */\n\n");
 }
 
+TEST_F(MscTraceTest, InstancesOfGeneratedCodesOwn) {
+    const PId alarmMan = SelfOf(AlarmManNode);
+    xMscClassHead(alarmMan, "Bell", "Ringer");
+    xMscNamedExchange(alarmMan, "Bell", "Ring");
+    xMscNamedStop(alarmMan, "Bell");
+    EXPECT_EQ(Logged(),
+              "Bell : instancehead Class Ringer;\n\n"
+              "AlarmMan_1_3 : create Bell;\n"
+              "AlarmMan_1_3 : out Ring,1 to Bell;\n"
+              "Bell : in Ring,1 from AlarmMan_1_3;\n"
+              "Bell : out Ring,1 to AlarmMan_1_3;\n"
+              "AlarmMan_1_3 : in Ring,1 from Bell;\n"
+              "Bell : stop;\n");
+}
+
 // ---------------------------------------------------------------------------
 // Parameter texts and their length limit.
 
@@ -641,7 +658,7 @@ TEST_F(MscTraceTest, CutKeepsMultibyteCharactersWhole) {
     record.Header.Node = &probe.Node();
     record.Text = "Va\xc3\xa9" "bcdef";  // a, e with acute accent (two bytes), b, ...
     const std::string previous = std::setlocale(LC_CTYPE, nullptr);
-    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no UTF-8 locale";
     Limit("6");
     xMscBeginStatement();
     DUDASignalParams(&record.Header);
@@ -661,7 +678,8 @@ TEST_F(MscTraceTest, LimitIsReadOnceAtTheFirstParameterText) {
     auto second = TimeSignal(iTimeToAlarmNode, SelfOf(AlarmManNode), SelfOf(TimeUpdaterNode));
     xMscOutput(&second.Header, 1, PathBuffer, -1);
     EXPECT_EQ(Logged(),
-              "InputMan_1_2 : out bMinButtonPressed,1  to TimeUpdater_1_1; /* #KMTNOW(120.0000) #KMTREF(current) */\n\n"
+              "InputMan_1_2 : out bMinButtonPressed,1  to TimeUpdater_1_1; /* #KMTNOW(120.0000) "
+              "#KMTREF(current) */\n\n"
               "TimeUpdater_1_1 : out iTimeToAlarm,2 (..) to AlarmMan_1_3; /* #KMTNOW(120.0000) #KMTREF(current) */\n\n"
               "TimeUpdater_1_1 : out iTimeToAlarm,3 (..) to AlarmMan_1_3; /* #KMTNOW(120.0000) #KMTREF(current) */\n\n");
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "input_fixture.h"
 #include "model/wakeminder.h"
@@ -37,5 +38,18 @@ std::string Snapshot();
 std::string Port(ProcessNode& node);
 
 TimeUpdaterInstance& Clock();
+
+// A procedure "Check" declared in TimeUpdater, with the state "Waiting"
+// (number 1), an integer variable Count and an IN/OUT integer parameter
+// Target. CallCheck gives TimeUpdater:1 that many nested activations, all in
+// Waiting with Target referring to TimeUpdater's Hour; the result lists them
+// from the outermost to the top frame.
+struct CheckFrame {
+    ProcedureInstance Header;
+    i32 Count;
+    i32* Target;
+};
+extern ProcedureNode CheckProcedure;
+std::vector<CheckFrame*> CallCheck(int depth);
 
 }  // namespace session

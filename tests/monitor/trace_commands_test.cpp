@@ -17,8 +17,13 @@ using wmtest::Printed;
 
 class TraceCommandTest : public InputTest {
 protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        symbolLevel_ = MscLog.MscSymbolLevel;
+    }
     void TearDown() override {
         MscLog.Active = 0;
+        MscLog.MscSymbolLevel = symbolLevel_;
         InputTest::TearDown();
     }
     // Runs the command on the given input line(s); what it printed.
@@ -26,6 +31,9 @@ protected:
         Feed(input);
         return Printed([code] { xCmdSetTrace(code); });
     }
+
+private:
+    i32 symbolLevel_ = 0;
 };
 
 TEST_F(TraceCommandTest, SetsTheLevelOfEachKindOfUnit) {

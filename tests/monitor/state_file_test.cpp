@@ -1,0 +1,437 @@
+// Save-State and Restore-State on the running Wakeminder system: a saved state
+// replays to the same state (saved again it gives the same file) and runs on
+// as the saved one would have; a restore that must be refused changes nothing;
+// a damaged or truncated state file is refused line by line and never harms
+// memory.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "input_fixture.h"
+#include "monitor/command_table.h"
+#include "monitor/monitor.h"
+#include "monitor/monitor_io.h"
+#include "monitor/state_file.h"
+#include "monitor/step_control.h"
+#include "monitor/text_trace.h"
+#include "monitor/trace_levels.h"
+#include "runtime/predefined.h"
+#include "runtime/value_writer.h"
+
+namespace {
+
+using wmtest::Instance;
+using wmtest::Printed;
+
+// Passes over the rest of a command, up to the next ";" or the line's end.
+void skipToNextCommand() {
+    while (!xCommandLineUsedUp()) {
+        const int c = xMonGetChar();
+        if (c == ';' || c == '\n' || c == -1) return;
+    }
+}
+
+// Executes the commands of the current line and then every line of the
+// command files it opened, as the interpreter does.
+void runInput() {
+    std::string text;
+    for (;;) {
+        while (!xCommandLineUsedUp()) {
+            const MonitorTokenCode token = xMonNextToken(text);
+            if (token == xTokEndOfLine || token == xTokEndOfInput || token == xTokSemicolon) continue;
+            const CommandNode* const command = xLookupCommand(text, token, CommandTableRoot);
+            if (command == nullptr) {
+                if (!xCommandLineUsedUp()) xMonSkipLine();
+                continue;
+            }
+            xExecuteCommand(command, text);
+            skipToNextCommand();
+        }
+        if (!xReadingIncludeFile()) return;
+        xReadCommandLine();
+    }
+}
+
+bool inTransition(const ProcessInstance* instance) {
+    return instance->InTransition != 0 ||
+           (instance->ActiveSrv != nullptr && instance->ActiveSrv->InTransition != 0);
+}
+
+ProcessInstance* firstReady() {
+    xLink* const head = &xQueues.ReadyQueue->Link;
+    return head->Suc != head ? xInstanceOf(head->Suc) : nullptr;
+}
+
+// Runs a command line (and the command files it opens); what it prints.
+std::string run(const std::string& line) {
+    return Printed([&] {
+        InputTest::Feed(line + "\n");
+        runInput();
+    });
+}
+
+// What the next scheduler turns print at trace level 6.
+std::string turns(int count) {
+    DefaultTraceLevel = 6;
+    const std::string trace = Printed([count] {
+        for (int turn = 0; turn < count; ++turn) xSchedulerTurn();
+    });
+    DefaultTraceLevel = 4;
+    return trace;
+}
+
+// Suspends TimeUpdater in the middle of its transition on
+// bHourButtonPressed, after the RESET of its timer.
+void suspendTimeUpdater() {
+    run("Output-To bHourButtonPressed InputMan");
+    turns(1);
+    StepStatementCount = 3;
+    turns(1);
+    xClearStepCounters();
+    ASSERT_EQ(firstReady(), Instance(TimeUpdaterNode));
+    ASSERT_EQ(Instance(TimeUpdaterNode)->InTransition, 1);
+}
+
+std::vector<ProcessInstance*> readyInstances() {
+    std::vector<ProcessInstance*> ready;
+    xLink* const head = &xQueues.ReadyQueue->Link;
+    for (xLink* link = head->Suc; link != head; link = link->Suc) ready.push_back(xInstanceOf(link));
+    return ready;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
+    return lines;
+}
+
+class StateFileTest : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        path_ = WriteFile("state.sta", "");
+        initial_ = Save();
+        ASSERT_NE(initial_.find("xSet RestoreDone\n"), std::string::npos);
+    }
+
+    // Every test leaves the simulation as it found it: a suspended transition
+    // runs to its end, and the state of the start is restored.
+    void TearDown() override {
+        RestoringStateFile = 0;
+        xClearStepCounters();
+        Printed([] {
+            for (ProcessInstance* first = firstReady(); first != nullptr && inTransition(first); first = firstReady()) {
+                xSchedulerTurn();
+            }
+        });
+        Restore(initial_);
+        InputTest::TearDown();
+    }
+
+    // The state file of the current state, saved as the monitor would when
+    // it stops now.
+    std::string Save() {
+        MonitorNow = xQueues.Now;
+        EXPECT_EQ(run("Save-State " + path_), "");
+        return ReadFile(path_);
+    }
+
+    // Replays the state file; what the restore printed.
+    std::string Restore(const std::string& contents) {
+        WriteFile("state.sta", contents);
+        return run("Restore-State " + path_);
+    }
+
+    std::string path_;
+    std::string initial_;
+};
+
+// ---------------------------------------------------------------------------
+// Round trips.
+
+struct RoundTripCase {
+    const char* Name;
+    std::function<void()> Prepare;
+};
+
+class StateRoundTripTest : public StateFileTest, public ::testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(StateRoundTripTest, RestoredStateSavesAlikeAndRunsOnAlike) {
+    GetParam().Prepare();
+    const std::string saved = Save();
+    const std::string original = turns(12);
+    EXPECT_EQ(Restore(saved), "");
+    EXPECT_EQ(RestoringStateFile, 0);
+    EXPECT_EQ(Save(), saved);
+    EXPECT_EQ(turns(12), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, StateRoundTripTest,
+    ::testing::Values(
+        RoundTripCase{"Idle", [] {}},
+        RoundTripCase{"ButtonsAndAlarmSet",
+                      [] {
+                          turns(3);
+                          for (const char* signal : {"bMinButtonPressed", "bWakeButtonPressed", "bWakeHourButtonPressed",
+                                                     "bWakeMinButtonPressed", "sTypeRadioSel", "sBuzzerVolume (3)"}) {
+                              turns(1);
+                              run(std::string("Output-To ") + signal + " InputMan");
+                          }
+                          turns(4);
+                      }},
+        RoundTripCase{"CreatedAndStoppedWithStalePId",
+                      [] {
+                          run("Create TimeUpdater null");
+                          run("Create InputMan null");
+                          turns(2);
+                          run("Assign-Value (AlarmMan) Sender TimeUpdater:2");
+                          run("Stop TimeUpdater:2");
+                          run("Output-To bMinButtonPressed InputMan:2");
+                      }},
+        RoundTripCase{"SuspendedInTransition", [] { suspendTimeUpdater(); }}),
+    [](const auto& info) { return info.param.Name; });
+
+TEST_F(StateFileTest, FreshStateFileNamesEveryInstanceAndTheQueues) {
+    EXPECT_EQ(initial_.substr(0, initial_.find("\n\n")),
+              "! System " + SystemName +
+                  "\nCreate env null\nCreate TimeUpdater null\nCreate InputMan null\nCreate AlarmMan null\n"
+                  "Create ActualAlarm null\nxSet Now " + xTimeToText(MonitorNow));
+    EXPECT_NE(initial_.find("Set-Scope TimeUpdater:1\nxSet Nextstate 1\nxSet RestartAddress 0\n"
+                            "Assign-Value Parent null\nAssign-Value Offspring null\nAssign-Value Sender null\n"
+                            "Assign-Value Hour 0\nAssign-Value Minute 0\nAssign-Value Delay 60.0000\n"
+                            "xSet SignalEntry 0\n"),
+              std::string::npos);
+    EXPECT_NE(initial_.find("Set-Scope TimeUpdater:1\n/*1*/ Set-Timer waitMinuteTimer "), std::string::npos);
+}
+
+TEST_F(StateFileTest, DecisionErrorStateAndNegativeDurationsSurvive) {
+    Instance(AlarmManNode)->State = -2;
+    xQueues.Now = MonitorNow = {30, 0};  // a signed duration is not taken relative to Now
+    EXPECT_EQ(run("Assign-Value (TimeUpdater) Delay -1.5"), "Value assigned\nDelay (duration) = -1.5000\n");
+    const std::string saved = Save();
+    EXPECT_NE(saved.find("xSet Nextstate -2\n"), std::string::npos);
+    Restore(saved);
+    EXPECT_EQ(Instance(AlarmManNode)->State, -2);
+    const SdlDuration delay = reinterpret_cast<TimeUpdaterInstance*>(Instance(TimeUpdaterNode))->Delay;
+    EXPECT_EQ(delay.Seconds, -1);
+    EXPECT_EQ(delay.NanoSeconds, -500000000);
+    EXPECT_EQ(Save(), saved);
+}
+
+// PIds kept from before a restore name no instance any more and say so;
+// the environment's PId and those in the restored ports are live.
+TEST_F(StateFileTest, PIdsHeldAcrossARestoreAreLiveOrStale) {
+    run("Output-To bMinButtonPressed InputMan");
+    const PId oldAlarmMan = Instance(AlarmManNode)->Self;
+    const PId oldEnv = EnvPId;
+    Restore(Save());
+    EXPECT_EQ(xPIdInstance(oldAlarmMan), nullptr);
+    EXPECT_EQ(xPIdIsStale(oldAlarmMan), 1);
+    EXPECT_EQ(xPIdInstance(oldEnv), nullptr);
+    ASSERT_NE(xPIdInstance(EnvPId), nullptr);
+    EXPECT_EQ(xPIdInstance(EnvPId)->Node, &xEnvProcessNode);
+    ProcessInstance* const inputMan = Instance(InputManNode);
+    ASSERT_NE(inputMan->Signal, nullptr);
+    EXPECT_EQ(xPIdInstance(inputMan->Signal->Receiver), inputMan);
+    EXPECT_EQ(xPIdInstance(inputMan->Signal->Sender), xPIdInstance(EnvPId));
+}
+
+// ---------------------------------------------------------------------------
+// Settings while saving.
+
+// A struct sort whose one component has a default, laid over AlarmHour.
+constexpr i32 kLevelDefault = 5;
+const ComponentExtra kLevelExtra{0, &kLevelDefault};
+const ComponentInfo kLevelComponents[] = {{&xTI_Integer, "Value", 0, &kLevelExtra}};
+const StructTypeInfo kLevelType{{xTC_Struct, 0, sizeof(i32), nullptr, "Level", nullptr, nullptr}, kLevelComponents, 1};
+
+TEST_F(StateFileTest, WritesDefaultedComponentsInSdlFormAndPutsTheSettingsBack) {
+    VariableNode level{};
+    level.Kind = xVariableEC;
+    level.Parent = &AlarmManNode;
+    level.Name = "Level";
+    level.TypeInfo = &kLevelType;
+    level.Offset = offsetof(AlarmManInstance, AlarmHour);
+    SymbolNode** last = &AlarmManNode.FirstChild;
+    while (*last != nullptr) last = &(*last)->NextSibling;
+    *last = &level;
+    reinterpret_cast<AlarmManInstance*>(Instance(AlarmManNode))->AlarmHour = 7;
+    Asn1Notation = 1;
+    IntegerWriteFormat = "%#x";
+    const std::string saved = Save();
+    *last = nullptr;
+    EXPECT_NE(saved.find("Assign-Value AlarmHour 7\nAssign-Value Level (. 7 .)\n"), std::string::npos);
+    EXPECT_EQ(Asn1Notation, 1);
+    EXPECT_STREQ(IntegerWriteFormat, "%#x");
+    EXPECT_EQ(DetailedExaVar, 0);
+    EXPECT_EQ(RefValueNotation, 0);
+    Asn1Notation = 0;
+    IntegerWriteFormat = "%d";
+}
+
+// A Save-State given by a tool writes the file, not the tool's answer.
+TEST_F(StateFileTest, SavesIntoTheFileWhileAToolsAnswerIsCollected) {
+    xStartCapture();
+    const std::string saved = Save();
+    EXPECT_EQ(UiCapture.Active, 1);
+    EXPECT_EQ(UiCapture.Text, "0 ");
+    UiCapture = {};
+    EXPECT_EQ(saved, initial_);
+}
+
+TEST_F(StateFileTest, SavingClosesTheInteractionLogAndKeepsItsName) {
+    const std::string log = WriteFile("session.log", "");
+    run("Log-On " + log);
+    EXPECT_EQ(run("Save-State " + path_), "Interaction Logfile is closed\n");
+    EXPECT_EQ(MonitorIo.LogOn, 0);
+    EXPECT_EQ(MonitorIo.LogName, log);
+    EXPECT_EQ(ReadFile(path_), initial_);
+    EXPECT_EQ(ReadFile(log), "Interaction Logfile is closed\n");
+}
+
+// ---------------------------------------------------------------------------
+// Refused restores.
+
+TEST_F(StateFileTest, RestoreInTheMiddleOfATransitionIsRefused) {
+    suspendTimeUpdater();
+    const std::string before = Save();
+    EXPECT_EQ(Restore(initial_), "Command not possible when in transition\n");
+    EXPECT_EQ(Save(), before);
+}
+
+// The suspended instance moved away from the head is found before anything
+// is stopped: every instance lives on with its PId and its number.
+TEST_F(StateFileTest, RestoreWithAnInstanceThatCannotStopChangesNothing) {
+    suspendTimeUpdater();
+    run("Output-To bMinButtonPressed InputMan");
+    EXPECT_EQ(run("Rearrange-Ready-Queue 1 2"), "Rearranged!\nProcess scope : InputMan:1\n");
+    const std::string before = Save();
+    const PId alarmMan = Instance(AlarmManNode)->Self;
+    EXPECT_EQ(Restore(initial_),
+              "Stop command on the executing process may not be used\n"
+              "All PId's not stopped, please restart simulation\n");
+    EXPECT_EQ(RestoringStateFile, 0);
+    EXPECT_EQ(xPIdInstance(alarmMan), Instance(AlarmManNode));
+    EXPECT_EQ(Save(), before);
+    EXPECT_EQ(run("Rearrange-Ready-Queue 2 1"), "Rearranged!\nProcess scope : TimeUpdater:1\n");
+}
+
+TEST_F(StateFileTest, RestoreBeyondTwentyCommandFilesIsRefused) {
+    for (int depth = 0; depth < xMaxIncludeDepth; ++depth) xPushIncludeFile(std::tmpfile(), {});
+    EXPECT_EQ(Printed([this] {
+                  Feed("Restore-State " + path_ + "\n");
+                  const CommandNode* const command = xLookupCommand("Restore-State", xTokName, CommandTableRoot);
+                  std::string text;
+                  xMonNextToken(text);
+                  xExecuteCommand(command, text);
+              }),
+              "Too many nested include files, maximum is 20\n");
+    xAbandonIncludeFiles();
+    EXPECT_EQ(Save(), initial_);
+}
+
+TEST_F(StateFileTest, XSetOutsideARestoreIsRefused) {
+    EXPECT_EQ(run("xSet Nextstate 0"), "Command only allowed when doing Restore-State\n");
+    EXPECT_EQ(Save(), initial_);
+}
+
+// ---------------------------------------------------------------------------
+// Damaged state files: a broken line is refused and changes nothing, so the
+// restore ends as if the line were not there.
+
+struct DamageCase {
+    const char* Name;
+    const char* Broken;            // the broken line
+    const char* Anchor = nullptr;  // the line it replaces; NULL: it follows TimeUpdater's Set-Scope
+    bool Follows = false;          // it follows the anchor instead
+};
+
+class DamagedStateFileTest : public StateFileTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedStateFileTest, BrokenLineIsRefusedAlone) {
+    const DamageCase& c = GetParam();
+    const std::string scope = "Set-Scope TimeUpdater:1\n";
+    const std::string anchor = c.Anchor != nullptr ? std::string(c.Anchor) + "\n" : scope;
+    const size_t at = initial_.find(anchor, initial_.find(scope));
+    ASSERT_NE(at, std::string::npos);
+    std::string damaged = initial_;
+    std::string without = initial_;
+    if (c.Anchor != nullptr && !c.Follows) {
+        damaged.replace(at, anchor.size(), std::string(c.Broken) + "\n");
+        without.erase(at, anchor.size());
+    } else {
+        damaged.insert(at + anchor.size(), std::string(c.Broken) + "\n");
+    }
+    EXPECT_EQ(Restore(without), "");
+    const std::string expected = Save();
+    EXPECT_EQ(Restore(damaged), "");
+    EXPECT_EQ(RestoringStateFile, 0);
+    EXPECT_EQ(Save(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, DamagedStateFileTest,
+    ::testing::Values(
+        DamageCase{"UnknownKeyword", "xSet Restart 3"},
+        DamageCase{"KeywordInLowerCase", "xSet nextstate 1", "xSet Nextstate 1"},
+        DamageCase{"SymbolForKeyword", "xSet ( 1"},
+        DamageCase{"StateNotOfTheProcess", "xSet Nextstate 2", "xSet Nextstate 1"},
+        DamageCase{"StateNotANumber", "xSet Nextstate one", "xSet Nextstate 1"},
+        DamageCase{"StateOverflowing", "xSet Nextstate 99999999999", "xSet Nextstate 1"},
+        DamageCase{"StateWithTrailingText", "xSet Nextstate 1x", "xSet Nextstate 1"},
+        DamageCase{"SymbolBeyondTheDiagram", "xSet RestartAddress 51"},
+        DamageCase{"NegativeSymbol", "xSet RestartAddress -1"},
+        DamageCase{"StepsBeyondTheProcessChain", "xSet RestartPAD 1"},
+        DamageCase{"ProcedureStepsWithoutFrame", "xSet RestartPRD 0"},
+        DamageCase{"InTransitionNotAFlag", "xSet InTransition 2"},
+        DamageCase{"NegativeBlockInstance", "xSet BlockInstNumber -1"},
+        DamageCase{"EntryBeyondThePort", "xSet SignalEntry 10007", "xSet SignalEntry 0"},
+        DamageCase{"NegativeEntry", "xSet SignalEntry -4", "xSet SignalEntry 0"},
+        DamageCase{"ReadyPositionZero", "xSet ReadyQ 0 InputMan:1"},
+        DamageCase{"ReadyInstanceUnknown", "xSet ReadyQ 1 Nosuch"},
+        DamageCase{"ReadyInstanceNotActive", "xSet ReadyQ 1 InputMan:9"},
+        DamageCase{"ReadyWithoutASignal", "xSet ReadyQ 1 TimeUpdater:1", "xSet SignalEntry 0", true},
+        DamageCase{"PriorityNotANumber", "xSet ContSignal high"},
+        DamageCase{"NowNotATime", "xSet Now soon"},
+        DamageCase{"NowAtTheEndOfTime", "xSet Now 2147483647"},
+        DamageCase{"ActiveServiceWithoutServices", "xSet ActiveSrv Nosuch"},
+        DamageCase{"ReplyOfUnknownSignal", "xSet pREPLY_Signal Nosuch TimeUpdater:1 TimeUpdater:1"},
+        DamageCase{"ReplyWithoutSender", "xSet pREPLY_Signal bMinButtonPressed TimeUpdater:1 Nosuch"},
+        DamageCase{"AwaitedReplyNotARemoteSignal", "xSet pREPLY_Waited_For bMinButtonPressed"},
+        DamageCase{"AddressOutsideAProcedure", "xSet Address Hour Process TimeUpdater:1 90"},
+        DamageCase{"CallOfUnknownProcedure", "xSet Call-Procedure Nosuch TimeUpdater:1"},
+        DamageCase{"StaticFatherWithoutFrame", "xSet StaticFather Nosuch:1"},
+        DamageCase{"ExportedValueOfPlainVariable", "xSet ExportedValue Hour 5"},
+        DamageCase{"ExportedValueOfUnknownVariable", "xSet ExportedValue Nosuch 5"},
+        DamageCase{"NoSuchSynthesizedVariable", "xSet SyntVariable 1 5"},
+        DamageCase{"ServicesOfAProcessWithout", "xSet Services"},
+        DamageCase{"StartUpParametersWithoutStartUp", "xSet StartUpSignalPar 5", "xSet SignalEntry 0", true},
+        DamageCase{"StopOfUnknownService", "xSet Stop TimeUpdater:1 Nosuch"}),
+    [](const auto& info) { return info.param.Name; });
+
+// A file cut after any of its lines leaves the replay unfinished (and the
+// monitor silent) but the kernel's records whole: the state can be saved and
+// a complete file restores.
+TEST_F(StateFileTest, TruncatedFileLeavesTheRecordsWhole) {
+    const std::vector<std::string> lines = linesOf(initial_);
+    std::string prefix;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(Restore(prefix), "");
+        const bool done = prefix.find("xSet RestoreDone\n") != std::string::npos;
+        EXPECT_EQ(RestoringStateFile, done ? 0 : 1);
+        RestoringStateFile = 0;
+        for (const ProcessInstance* ready : readyInstances()) EXPECT_NE(ready->Signal, nullptr);
+        Save();
+        prefix += line;
+    }
+    Restore(initial_);
+    EXPECT_EQ(Save(), initial_);
+}
+
+}  // namespace
