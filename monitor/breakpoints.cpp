@@ -203,6 +203,16 @@ int xMatchOutputBreakpoint(OutputBreakpointRec& breakpoint, SignalRec* signal) {
     return countdownFires(breakpoint.Countdown, breakpoint.N) ? 1 : 0;
 }
 
+int xCheckOutputBreakpoints(SignalRec* signal) {
+    for (OutputBreakpointRec& breakpoint : OutputBreakpoints) {
+        if (!xMatchOutputBreakpoint(breakpoint, signal)) continue;
+        xPrintf("\nBreakpoint matched by output of %s\n", xQualifiedName(signal->Node));
+        queueCommand(breakpoint.Command);
+        return 1;
+    }
+    return 0;
+}
+
 int xMatchTransitionBreakpoint(TransitionBreakpointRec& breakpoint, ProcessInstance* instance) {
     const LocalPIdRec* const self = xLocalRec(instance->Self);
     const PIdIdentity who{instance->Node, self != nullptr ? static_cast<i32>(self->InstanceNo) : 0};
@@ -219,8 +229,29 @@ int xMatchTransitionBreakpoint(TransitionBreakpointRec& breakpoint, ProcessInsta
     return countdownFires(breakpoint.Countdown, breakpoint.N) ? 1 : 0;
 }
 
+int xCheckTransitionBreakpoints(ProcessInstance* instance) {
+    for (TransitionBreakpointRec& breakpoint : TransitionBreakpoints) {
+        if (!xMatchTransitionBreakpoint(breakpoint, instance)) continue;
+        xPrintString("\nBreakpoint matched by transition\n");
+        queueCommand(breakpoint.Command);
+        return 1;
+    }
+    return 0;
+}
+
 int xMatchGraphicalBreakpoint(const AtBreakpointRec& breakpoint, ProcessInstance* instance, i32 symbolNumber) {
     return breakpoint.SymbolNumber == symbolNumber && breakpoint.Owner == graphicalOwner(instance) ? 1 : 0;
+}
+
+int xCheckGraphicalBreakpoints(ProcessInstance* instance, i32 symbolNumber) {
+    if (AtBreakpoints.empty() || instance == nullptr) return 0;
+    for (const AtBreakpointRec& breakpoint : AtBreakpoints) {
+        if (!xMatchGraphicalBreakpoint(breakpoint, instance, symbolNumber)) continue;
+        xPrintf("\nBreakpoint matched at %s\n", breakpoint.Reference.c_str());
+        queueCommand(breakpoint.Command);
+        return 1;
+    }
+    return 0;
 }
 
 int xVariableBreakpointVanished(const VariableBreakpointRec& breakpoint) {
@@ -274,6 +305,7 @@ int xVariableBreakpointChanged(VariableBreakpointRec& breakpoint) {
 }
 
 int xCheckVariableBreakpoints() {
+    if (VariableBreakpoints.empty()) return 0;
     int fired = 0;
     for (auto at = VariableBreakpoints.begin(); at != VariableBreakpoints.end();) {
         if (xVariableBreakpointVanished(*at)) {

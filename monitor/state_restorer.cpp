@@ -9,6 +9,14 @@
 // decimal integers, state and symbol numbers must be the unit's own, steps up
 // a super-type chain must stay on the chain, and an address must name a place
 // inside the data of the area given. A refused line changes nothing.
+//
+// An instance in the ready queue runs its transition from its restart point
+// with its consumed signal, and the generated code reads the parameters of
+// the signal it expects there. So a line that changes the restart point, the
+// state or the consumed signal takes the scope instance out of the ready
+// queue, and "xSet ReadyQ" lets it in again only when the restart point fits
+// the consumed signal as the kernel would have chosen it. A file cut short
+// therefore never leaves a ready instance that does not fit.
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -27,6 +35,7 @@
 #include "monitor/variable_commands.h"
 #include "runtime/kernel.h"
 #include "runtime/sdl_time.h"
+#include "runtime/symbol_kinds.h"
 #include "runtime/value_reader.h"
 #include "runtime/value_writer.h"
 
@@ -213,10 +222,11 @@ SignalRec* portEntry(ProcessInstance* instance, i32 n, SignalRec** startupBefore
     return nullptr;
 }
 
-void selectEntry(ProcessInstance* instance, i32 n, bool takeOut) {
+// Makes the n-th entry the consumed signal; false when the port holds fewer.
+bool selectEntry(ProcessInstance* instance, i32 n, bool takeOut) {
     SignalRec* startupBefore = nullptr;
     SignalRec* const chosen = portEntry(instance, n, &startupBefore);
-    if (chosen == nullptr) return;
+    if (chosen == nullptr) return false;
     SignalRec* const old = instance->Signal;
     if (old != nullptr && old != chosen) releaseSignal(old);
     instance->Signal = chosen;
@@ -226,6 +236,67 @@ void selectEntry(ProcessInstance* instance, i32 n, bool takeOut) {
     }
     // A start-up entry in front of the chosen one has had its turn.
     if (startupBefore != nullptr && startupBefore != old) releaseSignal(startupBefore);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The ready queue.
+
+void unready(ProcessInstance* instance) {
+    if (instance != nullptr) xUnlink(&instance->Link);
+}
+
+// The node of the chain whose transition function the instance runs.
+const ProcessNode* transitionOwner(const ProcessInstance* instance) {
+    for (const ProcessNode* node = instance->Node; node != nullptr; node = node->SuperType) {
+        if (node->PAD == instance->RestartPAD) return node;
+    }
+    return instance->Node;
+}
+
+// A suspended transition resumes at a statement, never at a start or input
+// symbol (where a transition begins and reads its signal).
+bool resumesAtStatement(const ProcessInstance* instance) {
+    const ProcessNode* const owner = transitionOwner(instance);
+    if (owner->SymbolRefFn == nullptr) return false;
+    i32 kind = xNoSymbol;
+    owner->SymbolRefFn(instance->RestartAddress, &kind);
+    return kind != xStartSymbol && kind != xInputSymbol && kind != xPriorityInputSymbol;
+}
+
+// The restart point is the one the kernel chooses for the consumed signal in
+// the current state. The kernel's classification sets it, so it is asked and
+// the instance's restart point put back.
+bool restartFits(ProcessInstance* instance, SignalRec* consumed) {
+    if (instance->State > 0) {
+        const StateNode* const state = instance->Node->StateArray[instance->State];
+        // Enabling conditions and continuous signals depend on the variables of
+        // the moment: the choice made then is taken as it was.
+        if (state == nullptr || (state->Flags & xStateCheckList) != 0) return true;
+    }
+    const i32 address = instance->RestartAddress;
+    const xTransitionFn function = instance->RestartPAD;
+    const int action = xClassifyInput(consumed->Node, instance, 0);
+    const bool fits = (action == xActionInput || action == xActionPriority) && instance->RestartAddress == address &&
+                      instance->RestartPAD == function;
+    instance->RestartAddress = address;
+    instance->RestartPAD = function;
+    return fits;
+}
+
+bool readyToRun(ProcessInstance* instance) {
+    SignalRec* const consumed = instance->Signal;
+    if (consumed == nullptr) return false;
+    // Services, procedure frames and remote procedure calls keep their
+    // restart points in places of their own: taken as they are.
+    if (instance->Services != nullptr || instance->ProcedureStack != nullptr ||
+        instance->pREPLY_Waited_For != nullptr) {
+        return true;
+    }
+    if (instance->InTransition != 0) return resumesAtStatement(instance);
+    if (isStartup(consumed)) return instance->State == 0 && instance->RestartAddress == 0;
+    if (consumed->Node == &xContSignalNode || consumed->Node == &xNoneSignalNode) return true;
+    return restartFits(instance, consumed);
 }
 
 // ---------------------------------------------------------------------------
@@ -258,8 +329,21 @@ void setExportedValue(std::string& token) {
     xAssignVariableValue(variable->TypeInfo, xFieldAt<void>(level.Data, variable->ExportedOffset));
 }
 
+// The kernel sends every signal to the environment to the instance that
+// EnvPId names; a file that did not create it gets the one of start-up.
+void ensureEnvironment() {
+    if (xPIdInstance(EnvPId) != nullptr) return;
+    if (ProcessInstance* env = EnvNode->ActiveListHead != nullptr ? *EnvNode->ActiveListHead : nullptr) {
+        EnvPId = env->Self;
+        return;
+    }
+    EnvPId = xNewProcessInstance(EnvNode, NullPId);
+    xPIdInstance(EnvPId)->BlockInstNumber = 1;
+}
+
 void restoreDone() {
     xClearReadRefs();
+    ensureEnvironment();
     RestoringStateFile = 0;
     xComputeNextSymbol();
 }
@@ -286,8 +370,7 @@ void setReadyQueuePosition() {
     ProcessNode* node = nullptr;
     ProcessInstance* const instance = xReadPId("Process : ", &node, nullptr);
     if (instance == nullptr) return;
-    // Only an instance with a signal to consume can run a transition.
-    if (k < 1) {
+    if (k < 1 || !readyToRun(instance)) {
         xPrintString("Illegal value\n");
         return;
     }
@@ -332,6 +415,7 @@ void setRestartAddress() {
         xPrintString("Illegal value\n");
         return;
     }
+    unready(MonitorScope.Instance);
     if (ProcedureInstance* frame = MonitorScope.Frame; frame != nullptr) {
         frame->RestartAddress = n;
     } else if (ServiceInstance* service = MonitorScope.Service; service != nullptr) {
@@ -346,11 +430,13 @@ void setRestartPAD() {
     if (!readNumber("Value : ", &n)) return;
     if (ServiceInstance* service = MonitorScope.Service; service != nullptr) {
         if (const ServiceNode* node = stepsUp(service->ServiceNode, n); node != nullptr) {
+            unready(service->Instance);
             service->RestartPAD = node->PAD;
             return;
         }
     } else if (ProcessInstance* instance = scopeInstance(); instance != nullptr) {
         if (const ProcessNode* node = stepsUp(instance->Node, n); node != nullptr) {
+            unready(instance);
             instance->RestartPAD = node->PAD;
             return;
         }
@@ -366,6 +452,7 @@ void setRestartPRD() {
     ProcedureInstance* const frame = MonitorScope.Frame;
     if (frame == nullptr) return;
     if (const ProcedureNode* node = stepsUp(frame->Node, n); node != nullptr) {
+        unready(MonitorScope.Instance);
         frame->RestartPRD = node->PRD;
         return;
     }
@@ -383,6 +470,7 @@ void setInTransition() {
     }
     // A transition in progress holds its signal outside the port.
     if (n != 0 && instance->Signal != nullptr) xUnlink(&instance->Signal->Link);
+    unready(instance);
     if (ServiceInstance* service = MonitorScope.Service; service != nullptr) {
         service->InTransition = n;
     } else {
@@ -395,10 +483,11 @@ void setNextstate() {
     if (!readNumber("Statenumber : ", &n)) return;
     const ScopeLevel level = scopeLevel();
     if (level.Unit == nullptr) return;
-    if (false) {
+    if (!isStateOf(level.Unit, n)) {
         xPrintString("Illegal value\n");
         return;
     }
+    unready(MonitorScope.Instance);
     if (ProcedureInstance* frame = MonitorScope.Frame; frame != nullptr) {
         frame->State = n;
     } else if (ServiceInstance* service = MonitorScope.Service; service != nullptr) {
@@ -465,18 +554,21 @@ void setSignalEntry() {
     if (n == 0) {
         if (instance->Signal == nullptr) return;
         dropConsumed(instance);
-        xUnlink(&instance->Link);
+        unready(instance);
         return;
     }
     if (n == kDropStartup) {
         if (SignalRec* const startup = firstStartupEntry(instance); startup != nullptr) {
-            if (startup == instance->Signal) instance->Signal = nullptr;
+            if (startup == instance->Signal) {
+                instance->Signal = nullptr;
+                unready(instance);
+            }
             releaseSignal(startup);
             return;
         }
     }
     const bool takeOut = n > kTakeOut;
-    selectEntry(instance, takeOut ? n - kTakeOut : n, takeOut);
+    if (selectEntry(instance, takeOut ? n - kTakeOut : n, takeOut)) unready(instance);
 }
 
 void startServices() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "monitor/breakpoints.h"
 #include "monitor/lexer.h"
 #include "monitor/monitor.h"
 #include "monitor/monitor_io.h"
@@ -55,7 +56,10 @@ i32 xProcedureDepthOfRunning() {
     return depth;
 }
 
-int xMonitorShouldStop(i32 /*symbolNumber*/, int isSymbolStart) {
+// In this order: a runtime error, a pending interrupt, the Relayhub poll of
+// every 101st call, a key, the variable and graphical breakpoints, then the
+// step counters; the Next counters and Finish only at the recorded depth.
+int xMonitorShouldStop(i32 symbolNumber, int isSymbolStart) {
     if (ErrorStop) {
         ErrorStop = 0;
         StopRequested = 1;
@@ -68,6 +72,10 @@ int xMonitorShouldStop(i32 /*symbolNumber*/, int isSymbolStart) {
     }
     if (KeyPolling && xKeyboardInterrupt()) {
         Interrupt = 1;
+        return 1;
+    }
+    if (xCheckVariableBreakpoints() || xCheckGraphicalBreakpoints(xFirstReady(), symbolNumber)) {
+        StopRequested = 1;
         return 1;
     }
     if (isSymbolStart && countDown(StepSymbolCount)) return 1;
@@ -86,11 +94,3 @@ int xReadTimeValue(const char* prompt, SdlTime* time) {
     xMonPushBackToken(token, text);
     return xReadTimeLiteral(time);
 }
-
-// No output breakpoint is kept, so none fires.
-int xCheckOutputBreakpoints(SignalRec*) { return 0; }
-
-// No transition or graphical breakpoint is kept either.
-int xCheckTransitionBreakpoints(ProcessInstance*) { return 0; }
-
-int xCheckGraphicalBreakpoints(ProcessInstance*, i32) { return 0; }

@@ -35,12 +35,3 @@ i32 xProcedureDepthOfRunning();
 // has printed its message otherwise.
 int xReadTimeValue(const char* prompt, SdlTime* time);
 
-// Output breakpoints: 1 when one fired for the signal (an output or a timer
-// signal at expiry).
-int xCheckOutputBreakpoints(SignalRec* signal);
-// Transition breakpoints: 1 when one fired for the head of the ready queue,
-// which is about to start a transition.
-int xCheckTransitionBreakpoints(ProcessInstance* instance);
-// Graphical breakpoints: 1 when one fired at the symbol of the instance's
-// running unit.
-int xCheckGraphicalBreakpoints(ProcessInstance* instance, i32 symbolNumber);

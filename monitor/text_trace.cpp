@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "monitor/breakpoints.h"
 #include "monitor/monitor.h"
 #include "monitor/monitor_io.h"
 #include "monitor/names.h"

@@ -90,6 +90,9 @@ void xSetTimer(SdlTime t, TimerRec** slot, TimerNode* timer, ProcessInstance* in
     xTraceSet(given, *slot);
     TimerRec* record = *slot;
     if (record->Sig.Link.Pre != nullptr) {
+        // The old setting ends in the MSC chart as an implicit reset, as for
+        // timers with parameters.
+        mscReset(record, false);
         xTraceTimerRemoved(3, record);
         xUnlink(&record->Sig.Link);
         if (isSelectedBy(instance, record)) {

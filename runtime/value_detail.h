@@ -85,7 +85,11 @@ inline void* sourceOf(xValueArg& arg, const TypeInfo* type) {
 // A zero-filled, suitably aligned scratch value of a given size.
 class ScratchValue {
 public:
-    explicit ScratchValue(u32 size) : storage_((size + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t) + 1) {}
+    // The bytes are cleared explicitly: value-initialised elements need not
+    // have their padding (part of the long double in max_align_t) zeroed.
+    explicit ScratchValue(u32 size) : storage_((size + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t) + 1) {
+        std::memset(storage_.data(), 0, storage_.size() * sizeof(std::max_align_t));
+    }
     void* get() { return storage_.data(); }
 
 private:

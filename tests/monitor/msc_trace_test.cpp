@@ -457,6 +457,23 @@ TEST_F(MscTraceTest, TimerSetResetAndLostTimeout) {
               "TimeUpdater_1_1 : set waitMinuteTimer,2 (30.5000); /* #KMTNOW(100.0000) */\n\n");
 }
 
+// SET of a running timer ends its old setting in the chart before the new one.
+TEST_F(MscTraceTest, SettingARunningTimerAgainResetsTheOldSettingImplicitly) {
+    ProcessInstance* owner = Instance(TimeUpdaterNode);
+    TimerRec** slot = xFieldAt<TimerRec*>(owner, waitMinuteTimerNode.SlotOffset);
+    ASSERT_NE(*slot, nullptr);  // set by the start transition
+    const SdlTime expiry = (*slot)->Expiry;
+    (*slot)->Sig.MscEventNo = 1;
+    MscLog.EventCounter = 1;
+    xSetTimer({180, 0}, slot, &waitMinuteTimerNode, owner);
+    const std::string logged = Logged();
+    xSetTimer(expiry, slot, &waitMinuteTimerNode, owner);
+    EXPECT_EQ(logged,
+              "TimeUpdater_1_1 : reset waitMinuteTimer,1; /* #KMTSTATUS(IMPLICIT_RESET) #KMTNOW(120.0000) "
+              "#KMTREF(current) */\n\n"
+              "TimeUpdater_1_1 : set waitMinuteTimer,2 (60.0000); /* #KMTNOW(120.0000) #KMTREF(current) */\n\n");
+}
+
 TEST_F(MscTraceTest, TimerParametersStandInTheCommentWithoutEndingIt) {
     ProbeNode probe(xTimerEC, {{offsetof(ProbeTimerRecord, First), &xTI_Integer},
                                {offsetof(ProbeTimerRecord, Text), &xTI_Charstring}});

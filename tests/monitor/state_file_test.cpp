@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,6 +97,17 @@ void suspendTimeUpdater() {
     ASSERT_EQ(Instance(TimeUpdaterNode)->InTransition, 1);
 }
 
+// Lets a transition suspended at the head of the ready queue run to its end.
+void finishTransitions() {
+    ErrorStop = 0;
+    xClearStepCounters();
+    Printed([] {
+        for (ProcessInstance* first = firstReady(); first != nullptr && inTransition(first); first = firstReady()) {
+            xSchedulerTurn();
+        }
+    });
+}
+
 std::vector<ProcessInstance*> readyInstances() {
     std::vector<ProcessInstance*> ready;
     xLink* const head = &xQueues.ReadyQueue->Link;
@@ -123,12 +135,7 @@ protected:
     // runs to its end, and the state of the start is restored.
     void TearDown() override {
         RestoringStateFile = 0;
-        xClearStepCounters();
-        Printed([] {
-            for (ProcessInstance* first = firstReady(); first != nullptr && inTransition(first); first = firstReady()) {
-                xSchedulerTurn();
-            }
-        });
+        finishTransitions();
         Restore(initial_);
         InputTest::TearDown();
     }
@@ -158,6 +165,8 @@ struct RoundTripCase {
     const char* Name;
     std::function<void()> Prepare;
 };
+
+void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.Name; }
 
 class StateRoundTripTest : public StateFileTest, public ::testing::WithParamInterface<RoundTripCase> {};
 
@@ -348,36 +357,56 @@ TEST_F(StateFileTest, XSetOutsideARestoreIsRefused) {
 struct DamageCase {
     const char* Name;
     const char* Broken;            // the broken line
-    const char* Anchor = nullptr;  // the line it replaces; NULL: it follows TimeUpdater's Set-Scope
+    const char* Anchor = nullptr;  // the line it replaces (from TimeUpdater's block on, else from the
+                                   // start); NULL: it follows TimeUpdater's Set-Scope
     bool Follows = false;          // it follows the anchor instead
+    const char* Context = nullptr; // sound lines before it; both go in front of "xSet RestoreDone"
 };
 
-class DamagedStateFileTest : public StateFileTest, public ::testing::WithParamInterface<DamageCase> {};
-
-TEST_P(DamagedStateFileTest, BrokenLineIsRefusedAlone) {
-    const DamageCase& c = GetParam();
+// The file with the broken line, and the same file without it.
+std::pair<std::string, std::string> damage(const std::string& file, const DamageCase& c) {
+    std::string damaged = file;
+    std::string without = file;
+    if (c.Context != nullptr) {
+        const size_t end = file.find("xSet RestoreDone\n");
+        damaged.insert(end, std::string(c.Context) + c.Broken + "\n");
+        without.insert(end, c.Context);
+        return {damaged, without};
+    }
     const std::string scope = "Set-Scope TimeUpdater:1\n";
     const std::string anchor = c.Anchor != nullptr ? std::string(c.Anchor) + "\n" : scope;
-    const size_t at = initial_.find(anchor, initial_.find(scope));
-    ASSERT_NE(at, std::string::npos);
-    std::string damaged = initial_;
-    std::string without = initial_;
+    size_t at = file.find(anchor, file.find(scope));
+    if (at == std::string::npos) at = file.find(anchor);
+    if (at == std::string::npos) return {};
     if (c.Anchor != nullptr && !c.Follows) {
         damaged.replace(at, anchor.size(), std::string(c.Broken) + "\n");
         without.erase(at, anchor.size());
     } else {
         damaged.insert(at + anchor.size(), std::string(c.Broken) + "\n");
     }
+    return {damaged, without};
+}
+
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.Broken; }
+
+class DamagedStateFileTest : public StateFileTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedStateFileTest, BrokenLineIsRefusedAlone) {
+    const auto [damaged, without] = damage(initial_, GetParam());
+    ASSERT_FALSE(damaged.empty());
     EXPECT_EQ(Restore(without), "");
     const std::string expected = Save();
     EXPECT_EQ(Restore(damaged), "");
     EXPECT_EQ(RestoringStateFile, 0);
     EXPECT_EQ(Save(), expected);
+    turns(6);  // the restored simulation runs on unharmed
+    finishTransitions();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, DamagedStateFileTest,
     ::testing::Values(
+        DamageCase{"EnvironmentNotCreated", "Create envy null", "Create env null"},
         DamageCase{"UnknownKeyword", "xSet Restart 3"},
         DamageCase{"KeywordInLowerCase", "xSet nextstate 1", "xSet Nextstate 1"},
         DamageCase{"SymbolForKeyword", "xSet ( 1"},
@@ -412,14 +441,28 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"NoSuchSynthesizedVariable", "xSet SyntVariable 1 5"},
         DamageCase{"ServicesOfAProcessWithout", "xSet Services"},
         DamageCase{"StartUpParametersWithoutStartUp", "xSet StartUpSignalPar 5", "xSet SignalEntry 0", true},
-        DamageCase{"StopOfUnknownService", "xSet Stop TimeUpdater:1 Nosuch"}),
+        DamageCase{"StopOfUnknownService", "xSet Stop TimeUpdater:1 Nosuch"},
+        DamageCase{"ReadyAtARestartOfAnotherInput", "xSet ReadyQ 1 ActualAlarm:1", nullptr, false,
+                   "Set-Scope ActualAlarm:1\nOutput-Internal bSnoozeButtonPressed ActualAlarm:1 env:1\n"
+                   "xSet RestartAddress 7\n"},
+        DamageCase{"ReadyResumingAtAnInput", "xSet ReadyQ 1 ActualAlarm:1", nullptr, false,
+                   "Set-Scope ActualAlarm:1\nOutput-Internal sBuzzerVolume (4) ActualAlarm:1 env:1\n"
+                   "xSet InTransition 1\n"},
+        DamageCase{"ReadyStartingInAState", "xSet ReadyQ 1 TimeUpdater:2", nullptr, false,
+                   "Create TimeUpdater null\nSet-Scope TimeUpdater:2\nxSet Nextstate 1\n"}),
     [](const auto& info) { return info.param.Name; });
 
 // A file cut after any of its lines leaves the replay unfinished (and the
 // monitor silent) but the kernel's records whole: the state can be saved and
 // a complete file restores.
 TEST_F(StateFileTest, TruncatedFileLeavesTheRecordsWhole) {
-    const std::vector<std::string> lines = linesOf(initial_);
+    run("Create TimeUpdater null");
+    run("Output-To bMinButtonPressed InputMan");
+    run("Output-To bWakeButtonPressed InputMan");
+    turns(1);
+    run("Output-To sBuzzerVolume (5) InputMan");
+    const std::string saved = Save();
+    const std::vector<std::string> lines = linesOf(saved);
     std::string prefix;
     for (const std::string& line : lines) {
         EXPECT_EQ(Restore(prefix), "");
@@ -428,10 +471,12 @@ TEST_F(StateFileTest, TruncatedFileLeavesTheRecordsWhole) {
         RestoringStateFile = 0;
         for (const ProcessInstance* ready : readyInstances()) EXPECT_NE(ready->Signal, nullptr);
         Save();
+        turns(3);
+        finishTransitions();
         prefix += line;
     }
-    Restore(initial_);
-    EXPECT_EQ(Save(), initial_);
+    Restore(saved);
+    EXPECT_EQ(Save(), saved);
 }
 
 }  // namespace

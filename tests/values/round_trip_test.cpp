@@ -133,7 +133,6 @@ TEST_P(RoundTrip, WrittenValueReadsBackAsTheSameValue) {
     TestValue original(c.type);
     c.make(original.get());
     const std::string text = Written(original.get(), c.type);
-    std::fprintf(stderr, "TEXT[%s] %s\n", c.name, text.c_str());
     TestValue read(c.type);
     const ReadOutcome outcome = Read(text, read.get(), c.type);
     EXPECT_EQ(outcome.Result, 1) << text;

@@ -99,6 +99,16 @@ const ComponentInfo kOwnPairComponents[] = {{&kIntOwn, "first", offsetof(Pair, F
 const StructTypeInfo kOwnPair = {{xTC_Struct, kHeap, sizeof(Pair), nullptr, "OwnPair", nullptr, nullptr},
                                  kOwnPairComponents, 2};
 
+// A sort with a read operation of its own, a Syntype of it and one of Integer.
+int ReadSeven(void* value) {
+    *static_cast<i32*>(value) = 7;
+    return 1;
+}
+const TypeInfoOps kSevenOps = {nullptr, nullptr, nullptr, nullptr, ReadSeven};
+const TypeInfo kSevenSort = {xTC_Integer, 0, 4, &kSevenOps, "Seven", nullptr, nullptr};
+const ParentTypeInfo kSevenSyntype = {{xTC_Syntype, 0, 4, nullptr, "SevenRange", nullptr, nullptr}, &kSevenSort};
+const ParentTypeInfo kIntSyntype = {{xTC_Syntype, 0, 4, nullptr, "Digit", nullptr, nullptr}, &xTI_Integer};
+
 template <typename Case>
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
     return info.param.name;
@@ -412,6 +422,16 @@ TEST_F(ReaderTest, ReferenceInHexMustGiveTheWholeAddress) {
     const ReadOutcome outcome = Read("\nHEX(0a)", &ref, &FxIntRefTI);
     EXPECT_EQ(outcome.Result, 0);
     EXPECT_EQ(outcome.Printed, " (IntRef in HEX) : HEX string too short\n");
+}
+
+TEST_F(ReaderTest, UserReadOperationWinsAlongTheSyntypeChain) {
+    i32 value = 0;
+    const ReadOutcome outcome = Read("5 left", &value, &kSevenSyntype);
+    EXPECT_EQ(outcome.Result, 1);
+    EXPECT_EQ(outcome.Rest, "5 left");
+    EXPECT_EQ(value, 7);
+    EXPECT_EQ(Read("\n5", &value, &kIntSyntype).Printed, " (integer) : ");
+    EXPECT_EQ(value, 5);
 }
 
 // ---------------------------------------------------------------------------
