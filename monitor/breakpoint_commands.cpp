@@ -7,7 +7,6 @@
 #include "monitor/lexer.h"
 #include "monitor/monitor_io.h"
 #include "monitor/names.h"
-#include "monitor/running_unit.h"
 #include "monitor/scope.h"
 #include "monitor/variable_commands.h"
 #include "runtime/kernel.h"
@@ -51,16 +50,30 @@ bool readPatternNumber(const char* prompt, i32& number) {
 
 SymbolNode* root() { return &xSymbolTableRoot; }
 
+// The answers that end both patterns: the sender, N and the command.
+template <typename Record>
+bool readPatternTail(Record& breakpoint) {
+    return readPatternName("Sender process name : ", xProcessMask, root(), breakpoint.SenderProcess) &&
+           readPatternNumber("Sender instance number : ", breakpoint.SenderInstanceNo) &&
+           readPatternNumber("Stop at N:th time : ", breakpoint.N) && xReadBreakpointCommand(breakpoint.Command);
+}
+
+// Appends a transition or output breakpoint, its countdown starting at N.
+template <typename Record>
+void definePattern(std::vector<Record>& list, Record& breakpoint) {
+    breakpoint.Countdown = breakpoint.N;
+    list.push_back(std::move(breakpoint));
+    xPrintString("New breakpoint defined\n");
+}
+
 template <typename Node>
 SymbolNode* orRoot(Node* node) {
     return node != nullptr ? static_cast<SymbolNode*>(node) : root();
 }
 
-i32 symbolKind(const SymbolNode* owner, i32 symbolNumber) {
-    i32 kind = xNoSymbol;
-    const xSymbolRefFn fn = xUnitTables(owner).SymbolRefFn;
-    if (fn != nullptr) fn(symbolNumber, &kind);
-    return kind;
+// States are sought in the service given, else the process given, else everywhere.
+SymbolNode* stateScope(const TransitionBreakpointRec& breakpoint) {
+    return breakpoint.Service != nullptr ? breakpoint.Service : orRoot(breakpoint.Process);
 }
 
 // The frame's activation: 1 plus the frames further out that run the same procedure.
@@ -141,7 +154,7 @@ void xCmdBreakpointAt(std::string& token) {
     SymbolNode* owner = nullptr;
     i32 symbolNumber = 0;
     if (!xReadReference(token, &owner, &symbolNumber)) return;
-    const i32 kind = symbolKind(owner, symbolNumber);
+    const i32 kind = xUnitSymbolKind(owner, symbolNumber);
     if (kind == xLabelSymbol) {
         xPrintf("Cannot set breakpoint on a %s\n", xSymbolKindName(kind));
         return;
@@ -198,18 +211,10 @@ void xCmdBreakpointTransition() {
     const bool read = readPatternName("Process name : ", xProcessMask, root(), breakpoint.Process) &&
                       readPatternNumber("Instance number : ", breakpoint.InstanceNo) &&
                       readPatternName("Service name : ", xServiceMask, orRoot(breakpoint.Process), breakpoint.Service) &&
-                      readPatternName("State name : ", xStateMask,
-                                      breakpoint.Service != nullptr ? breakpoint.Service : orRoot(breakpoint.Process),
-                                      breakpoint.State) &&
+                      readPatternName("State name : ", xStateMask, stateScope(breakpoint), breakpoint.State) &&
                       readPatternName("Input name : ", xSignalMask, root(), breakpoint.Input) &&
-                      readPatternName("Sender process name : ", xProcessMask, root(), breakpoint.SenderProcess) &&
-                      readPatternNumber("Sender instance number : ", breakpoint.SenderInstanceNo) &&
-                      readPatternNumber("Stop at N:th time : ", breakpoint.N) &&
-                      xReadBreakpointCommand(breakpoint.Command);
-    if (!read) return;
-    breakpoint.Countdown = breakpoint.N;
-    TransitionBreakpoints.push_back(std::move(breakpoint));
-    xPrintString("New breakpoint defined\n");
+                      readPatternTail(breakpoint);
+    if (read) definePattern(TransitionBreakpoints, breakpoint);
 }
 
 void xCmdBreakpointOutput() {
@@ -217,14 +222,8 @@ void xCmdBreakpointOutput() {
     const bool read = readPatternName("Signal name  : ", xSignalMask, root(), breakpoint.Signal) &&
                       readPatternName("Receiver process name : ", xProcessMask, root(), breakpoint.ReceiverProcess) &&
                       readPatternNumber("Receiver instance number : ", breakpoint.ReceiverInstanceNo) &&
-                      readPatternName("Sender process name : ", xProcessMask, root(), breakpoint.SenderProcess) &&
-                      readPatternNumber("Sender instance number : ", breakpoint.SenderInstanceNo) &&
-                      readPatternNumber("Stop at N:th time : ", breakpoint.N) &&
-                      xReadBreakpointCommand(breakpoint.Command);
-    if (!read) return;
-    breakpoint.Countdown = breakpoint.N;
-    OutputBreakpoints.push_back(std::move(breakpoint));
-    xPrintString("New breakpoint defined\n");
+                      readPatternTail(breakpoint);
+    if (read) definePattern(OutputBreakpoints, breakpoint);
 }
 
 void xCmdShowBreakpoint() {

@@ -138,13 +138,6 @@ const char* pidText(const PId& pid) { return xPIdToText(&pid); }
 
 std::string qualified(const SymbolNode* node) { return xQualifiedName(node); }
 
-const char* symbolKindName(const SymbolNode* owner, i32 symbolNumber) {
-    i32 kind = xNoSymbol;
-    const xSymbolRefFn fn = xUnitTables(owner).SymbolRefFn;
-    if (fn != nullptr) fn(symbolNumber, &kind);
-    return xSymbolKindName(kind);
-}
-
 // "<label><name>\n" or "<label>any\n".
 void printNameLine(const char* label, const SymbolNode* node) {
     xPrintf("%s%s\n", label, node != nullptr ? qualified(node).c_str() : "any");
@@ -179,6 +172,13 @@ std::string commandWord(const std::string& command) { return command.empty() ? "
 void writeLine(std::FILE* file, const std::string& line) { std::fputs((line + "\n").c_str(), file); }
 
 }  // namespace
+
+i32 xUnitSymbolKind(const SymbolNode* unit, i32 symbolNumber) {
+    i32 kind = xNoSymbol;
+    const xSymbolRefFn fn = xUnitTables(unit).SymbolRefFn;
+    if (fn != nullptr) fn(symbolNumber, &kind);
+    return kind;
+}
 
 void xClearBreakpoints() {
     AtBreakpoints.clear();
@@ -334,7 +334,7 @@ void xPrintGraphicalBreakpoint(const AtBreakpointRec& breakpoint) {
     xPrintf("KMT reference   : %s\n", breakpoint.Reference.c_str());
     const std::string owner = qualified(breakpoint.Owner);
     xPrintf("Object          : %s %s\nSymbol type     : %s\n", xEntityKindName(breakpoint.Owner->Kind), owner.c_str(),
-            symbolKindName(breakpoint.Owner, breakpoint.SymbolNumber));
+            xSymbolKindName(xUnitSymbolKind(breakpoint.Owner, breakpoint.SymbolNumber)));
     printCommandLine("Command         : ", breakpoint.Command);
 }
 

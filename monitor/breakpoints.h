@@ -64,6 +64,9 @@ extern std::vector<VariableBreakpointRec> VariableBreakpoints;
 extern std::vector<TransitionBreakpointRec> TransitionBreakpoints;
 extern std::vector<OutputBreakpointRec> OutputBreakpoints;
 
+// The kind of a symbol of a unit (xNoSymbol outside its range).
+i32 xUnitSymbolKind(const SymbolNode* unit, i32 symbolNumber);
+
 // Empties all four lists (monitor start-up).
 void xClearBreakpoints();
 // The number of breakpoints in all four lists.

@@ -84,14 +84,6 @@ bool lineEnds() {
     return token == xTokEndOfLine;
 }
 
-bool skipToken(MonitorTokenCode wanted) {
-    std::string text;
-    const MonitorTokenCode token = xMonNextToken(text);
-    if (token == wanted) return true;
-    xMonPushBackToken(token, text);
-    return false;
-}
-
 // A name followed by ":" is a choice value "alternative : value".
 bool colonFollows() {
     const char* at = MonitorIo.Cursor;
@@ -225,11 +217,11 @@ Step indexSelection(int examine, Part part, MonitorTokenCode token, const std::s
         xPrintString("Array index out of range\n");
         return Step::Failed;
     }
-    if ((typeClass == xTC_Array || typeClass == xTC_Carray) && skipToken(xTokColon)) {
+    if ((typeClass == xTC_Array || typeClass == xTC_Carray) && xSkipOptionalToken(xTokColon)) {
         return xDisplayArrayRange(examine, part.Path.c_str(), part.Value, array, index.Get(), position) ? Step::Done
                                                                                                         : Step::Failed;
     }
-    if (typeClass == xTC_ComBuf && skipToken(xTokColon)) {
+    if (typeClass == xTC_ComBuf && xSkipOptionalToken(xTokColon)) {
         void* const block = *static_cast<void**>(part.Value);
         if (block == nullptr) {
             refuseComBuf();
@@ -240,7 +232,7 @@ Step indexSelection(int examine, Part part, MonitorTokenCode token, const std::s
                    ? Step::Done
                    : Step::Failed;
     }
-    skipToken(xTokRParen);
+    xSkipOptionalToken(xTokRParen);
     part.Path += "(" + valueText(index.Get(), indexType) + ")";
     if (typeClass == xTC_String) {
         return stringElement(examine, part, position, static_cast<const ListTypeInfo*>(base));
@@ -300,40 +292,16 @@ const Component* matchComponent(const std::string& typed, const std::vector<Comp
     return nullptr;
 }
 
-void listComponents(const std::vector<Component>& components) {
-    for (const Component& c : components) xPrintf("%s ", c.Name);
-    xPrintString(": ");
-}
-
-// Reads the component name ("Component : "). isDefault is set for the default
-// where one is allowed.
+// Reads the component name ("Component : "); isDefault is set for the default
+// where one is allowed. NULL after a message.
 const Component* readComponent(const std::vector<Component>& components, bool allowDefault, bool* isDefault) {
-    *isDefault = false;
     std::string text;
-    MonitorTokenCode token = xMonNextToken(text);
-    if (token == xTokEndOfLine && !xReadingPushedText()) {
-        if (!xReadingIncludeFile()) xPrintString("Component : ");
-        token = xMonNextToken(text);
-    }
-    for (;;) {
-        if ((token == xTokEndOfLine && allowDefault) || token == xTokRBrace) {
-            *isDefault = true;
-            xMonPushBackToken(token, text);
-            return nullptr;
-        }
-        if (token == xTokMinus) {
-            if (allowDefault) {
-                *isDefault = true;
-            } else {
-                xPrintString("Default name not allowed\n");
-            }
-            return nullptr;
-        }
-        if (token != xTokQuestion && token != xTokEndOfLine) break;
-        listComponents(components);
-        if (token != xTokEndOfLine) xMonSkipLine();
-        token = xMonNextToken(text);
-    }
+    int defaulted = 0;
+    const MonitorTokenCode token = xReadPromptedName("Component : ", text, &defaulted, allowDefault ? 1 : 0, [&] {
+        for (const Component& c : components) xPrintf("%s ", c.Name);
+    });
+    *isDefault = defaulted != 0;
+    if (*isDefault || token == xTokMinus) return nullptr;
     if (token != xTokName) {
         xPrintString("No name found\n");
         return nullptr;
@@ -441,10 +409,10 @@ bool readElement(void* element, const TypeInfo* type) {
 }
 
 bool readRangeElements(void* value, const ArrayTypeInfo* type, int lower, int upper) {
-    skipToken(xTokLArray);
+    xSkipOptionalToken(xTokLArray);
     const u32 size = type->ElementType->SortSize;
     for (int position = lower; position <= upper; ++position) {
-        skipToken(xTokComma);
+        xSkipOptionalToken(xTokComma);
         if (lineEnds()) {
             std::string text;
             xMonNextToken(text);
@@ -491,7 +459,7 @@ int xDisplayArrayRange(int examine, const char* path, void* value, const ArrayTy
         xPrintString("Higher index less than lower index\n");
         return 0;
     }
-    skipToken(xTokRParen);
+    xSkipOptionalToken(xTokRParen);
     if (!examine && !readRangeElements(value, type, lowerPosition, upperPosition)) return 0;
     std::string line = std::string(path) + "(" + valueText(lower, type->IndexType) + ":" +
                        valueText(upper.Get(), type->IndexType) + ") = (: ";

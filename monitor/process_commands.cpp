@@ -78,13 +78,30 @@ void moveEntry(const std::vector<xLink*>& entries, int from, int to) {
     xLinkAfter(moved, after);
 }
 
-// Reads the two positions; false after a message.
-bool readMove(int count, const char* fromPrompt, const char* toPrompt, int* from, int* to) {
-    if (!xReadIntInRange(fromPrompt, from, count) || !xReadIntInRange(toPrompt, to, count)) return false;
-    if (*from == *to) {
+// The texts of one queue's rearrangement.
+struct QueueTexts {
+    const char* Empty;
+    const char* OneEntry;
+    const char* FromPrompt;
+    const char* ToPrompt;
+};
+
+// Reads the two positions and moves the entry; false after a message.
+bool rearrange(const std::vector<xLink*>& entries, const QueueTexts& texts) {
+    const int count = static_cast<int>(entries.size());
+    if (count < 2) {
+        xPrintString(count == 0 ? texts.Empty : texts.OneEntry);
+        return false;
+    }
+    int from = 0;
+    int to = 0;
+    if (!xReadIntInRange(texts.FromPrompt, &from, count) || !xReadIntInRange(texts.ToPrompt, &to, count)) return false;
+    if (from == to) {
         xPrintString("Entries equal. No rearrangement\n");
         return false;
     }
+    moveEntry(entries, from, to);
+    xPrintString("Rearranged!\n");
     return true;
 }
 
@@ -274,14 +291,11 @@ ProcessInstance* examinedInstance(std::string& token) {
     const MonitorTokenCode next = xMonNextToken(token);
     if (next != xTokLParen) {
         xMonPushBackToken(next, token);
-        if (MonitorScope.Instance == nullptr) xShowScope(1);
-        return MonitorScope.Instance;
+        return xScopeInstance();
     }
     ProcessNode* node = nullptr;
     ProcessInstance* const instance = xReadPId("Process : ", &node, nullptr);
-    if (instance == nullptr) return nullptr;
-    const MonitorTokenCode close = xMonNextToken(token);
-    if (close != xTokRParen) xMonPushBackToken(close, token);
+    if (instance != nullptr) xSkipOptionalToken(xTokRParen);
     return instance;
 }
 
@@ -360,11 +374,8 @@ void xCmdCreate() {
 }
 
 void xCmdNextstate() {
-    ProcessInstance* const instance = MonitorScope.Instance;
-    if (instance == nullptr) {
-        xShowScope(1);
-        return;
-    }
+    ProcessInstance* const instance = xScopeInstance();
+    if (instance == nullptr) return;
     ServiceInstance* const service = MonitorScope.Service;
     if (nextstateRefused(instance, service)) return;
     const Level level = innermostLevel(instance, service);
@@ -410,45 +421,18 @@ void xCmdStop() {
 }
 
 void xCmdRearrangeInputPort() {
-    ProcessInstance* const instance = MonitorScope.Instance;
-    if (instance == nullptr) {
-        xShowScope(1);
-        return;
-    }
-    const std::vector<xLink*> entries = portEntries(instance);
-    const int count = static_cast<int>(entries.size());
-    if (count == 0) {
-        xPrintString("The input port is empty\n");
-        return;
-    }
-    if (count == 1) {
-        xPrintString("Only one entry in the input port\n");
-        return;
-    }
-    int from = 0;
-    int to = 0;
-    if (!readMove(count, "Input port entry : ", "New input port entry : ", &from, &to)) return;
-    moveEntry(entries, from, to);
-    xPrintString("Rearranged!\n");
+    ProcessInstance* const instance = xScopeInstance();
+    if (instance == nullptr) return;
+    rearrange(portEntries(instance), {"The input port is empty\n", "Only one entry in the input port\n",
+                                      "Input port entry : ", "New input port entry : "});
 }
 
 void xCmdRearrangeReadyQueue() {
-    const std::vector<xLink*> entries = readyEntries();
-    const int count = static_cast<int>(entries.size());
-    if (count == 0) {
-        xPrintString("The ready queue is empty\n");
+    if (!rearrange(readyEntries(), {"The ready queue is empty\n", "Only one entry in the ready queue\n",
+                                    "Event queue entry : ", "New event queue entry : "})) {
         return;
     }
-    if (count == 1) {
-        xPrintString("Only one entry in the ready queue\n");
-        return;
-    }
-    int from = 0;
-    int to = 0;
-    if (!readMove(count, "Event queue entry : ", "New event queue entry : ", &from, &to)) return;
-    moveEntry(entries, from, to);
     xComputeNextSymbol();
-    xPrintString("Rearranged!\n");
     xDefaultScope();
     xShowScope(1);
 }

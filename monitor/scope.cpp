@@ -217,6 +217,11 @@ void xShowScope(int verbose) {
     }
 }
 
+ProcessInstance* xScopeInstance() {
+    if (MonitorScope.Instance == nullptr) xShowScope(1);
+    return MonitorScope.Instance;
+}
+
 void xCmdSetScope() {
     ProcessNode* node = nullptr;
     ProcessInstance* const instance = xReadPId("Process : ", &node, nullptr);
@@ -241,10 +246,7 @@ void xCmdSetScope() {
 }
 
 void xCmdUp() {
-    if (MonitorScope.Instance == nullptr) {
-        xShowScope(1);
-        return;
-    }
+    if (xScopeInstance() == nullptr) return;
     if (MonitorScope.Frame != nullptr) {
         MonitorScope.Frame = MonitorScope.Frame->Caller;
     } else if (MonitorScope.Service != nullptr) {
@@ -257,11 +259,8 @@ void xCmdUp() {
 }
 
 void xCmdDown() {
-    ProcessInstance* const instance = MonitorScope.Instance;
-    if (instance == nullptr) {
-        xShowScope(1);
-        return;
-    }
+    ProcessInstance* const instance = xScopeInstance();
+    if (instance == nullptr) return;
     if (instance->ActiveSrv != nullptr && MonitorScope.Service == nullptr) {
         int isDefault = 0;
         ServiceInstance* service = nullptr;
@@ -285,11 +284,8 @@ void xCmdDown() {
 }
 
 void xCmdStack() {
-    ProcessInstance* const instance = MonitorScope.Instance;
-    if (instance == nullptr) {
-        xShowScope(1);
-        return;
-    }
+    ProcessInstance* const instance = xScopeInstance();
+    if (instance == nullptr) return;
     if (ServiceInstance* const active = instance->ActiveSrv; active != nullptr) {
         ServiceInstance* const shown = MonitorScope.Service != nullptr ? MonitorScope.Service : active;
         xPrintFrameLines(instance, shown->ProcedureStack, shown != active || active->InTransition, "");

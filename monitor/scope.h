@@ -26,6 +26,10 @@ void xDefaultScope();
 // scope's current symbol at GR level 1 or more.
 void xShowScope(int verbose);
 
+// The scope instance; without one the scope display says so and the result
+// is NULL.
+ProcessInstance* xScopeInstance();
+
 // Set-Scope, Stack, Up and Down.
 void xCmdSetScope();
 void xCmdStack();

@@ -115,10 +115,10 @@ TimerRec** slotIn(const SlotOwner& owner, const SignalNode* timer) {
 // a timer it has sent to itself: any other sender's record is never written.
 SlotOwner slotOwner(ProcessInstance* sender, ProcessInstance* receiver, ServiceInstance* service,
                     const SignalNode* timer) {
-    (void)receiver; (void)timer;
-    if (sender == nullptr) return {};
+    if (sender == nullptr || sender != receiver) return {};
     if (service != nullptr) return {service, xServiceHeaderSize, service->ServiceNode->InstanceSize};
-    return {sender, xInstanceHeaderSize, 100000};
+    if (!declaredInProcess(timer, sender->Node)) return {};
+    return {sender, xInstanceHeaderSize, sender->Node->InstanceSize};
 }
 
 void enterTimerSlot(TimerRec** slot, SignalNode* timer, SignalRec* record) {

@@ -10,20 +10,12 @@
 #include "monitor/monitor_io.h"
 #include "monitor/names.h"
 #include "monitor/state_file.h"
+#include "monitor/variable_commands.h"
 #include "runtime/kernel.h"
 #include "runtime/value_reader.h"
 #include "runtime/value_writer.h"
 
 namespace {
-
-// Consumes the next token when it is the one given.
-bool skipToken(MonitorTokenCode wanted) {
-    std::string text;
-    const MonitorTokenCode token = xMonNextToken(text);
-    if (token == wanted) return true;
-    xMonPushBackToken(token, text);
-    return false;
-}
 
 // The process whose start-up signal it is: the node just before it.
 ProcessNode* processOfStartup(const SignalNode* startup) {
@@ -37,10 +29,10 @@ ProcessNode* processOfStartup(const SignalNode* startup) {
 }
 
 bool readStartupParams(SignalRec* record) {
-    if (skipToken(xTokRParen)) return true;  // an empty list
+    if (xSkipOptionalToken(xTokRParen)) return true;  // an empty list
     ProcessNode* const process = processOfStartup(record->Node);
     if (process != nullptr && !xReadStartupParamsByName(process, record)) return false;
-    skipToken(xTokRParen);
+    xSkipOptionalToken(xTokRParen);
     return true;
 }
 
@@ -91,7 +83,7 @@ bool readSignalParams(SignalRec* record) {
             std::memset(slot, 0, param->TypeInfo->SortSize);
             continue;
         }
-        if (number > 1) skipToken(xTokComma);
+        if (number > 1) xSkipOptionalToken(xTokComma);
         switch (readParam(param, slot, number)) {
             case Answer::Failed: xPrintf("Error in parameter %d\n", number); return false;
             case Answer::RestZero: closed = true; break;
@@ -99,7 +91,7 @@ bool readSignalParams(SignalRec* record) {
             case Answer::LeftZero: break;
         }
     }
-    if (!closed) skipToken(xTokRParen);
+    if (!closed) xSkipOptionalToken(xTokRParen);
     return true;
 }
 
@@ -107,7 +99,7 @@ bool readSignalParams(SignalRec* record) {
 
 int xReadSignalParams(SignalNode* signal, SignalRec** record, PId pid) {
     *record = xNewSignal(signal, pid, pid);
-    skipToken(xTokLParen);
+    xSkipOptionalToken(xTokLParen);
     const bool read = signal->Kind == xStartUpSignalEC ? readStartupParams(*record) : readSignalParams(*record);
     return read ? 1 : 0;
 }

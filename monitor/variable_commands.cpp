@@ -77,28 +77,50 @@ void printValueLine(const char* name, const char* suffix, const VariableNode* no
     xFreeTextBuffer(&line);
 }
 
-// A "(" PId ")" after the command word: the instance becomes the scope for
-// this command. Returns false when the command is to end; processNode
-// receives the process named.
-bool readScopePId(std::string& token, ProcessInstance** instance, ProcessNode** processNode, bool* given) {
+// A "(" PId ")" after the command word names the instance of this command:
+// given tells whether one was named, instance receives it (NULL when none was
+// read) and processNode the process named.
+void readScopePId(std::string& token, ProcessInstance** instance, ProcessNode** processNode, bool* given) {
     *instance = nullptr;
     *processNode = nullptr;
     const MonitorTokenCode next = xMonNextToken(token);
     *given = next == xTokLParen;
     if (!*given) {
         xMonPushBackToken(next, token);
-        return true;
+        return;
     }
     *instance = xReadPId("Process : ", processNode, nullptr);
-    return true;
-}
-
-void skipClosingParen(std::string& token) {
-    const MonitorTokenCode next = xMonNextToken(token);
-    if (next != xTokRParen) xMonPushBackToken(next, token);
 }
 
 void scopeAt(ProcessInstance* instance) { MonitorScope = {instance, nullptr, nullptr}; }
+
+// The variable's line for the scope's frame, service or instance.
+void printScopeVariable(VariableNode* node) {
+    if (MonitorScope.Frame != nullptr) {
+        xPrintFrameVariable(node, MonitorScope.Frame);
+    } else {
+        xPrintInstanceVariable(node, scopeArea());
+    }
+}
+
+// The variable named after the command word, looked up in the scope; NULL
+// after a message. word is the token read for the name.
+VariableNode* namedVariable(MonitorTokenCode word, const std::string& name, void** address) {
+    if (word == xTokMinus) return nullptr;  // "Default name not allowed" has been said
+    if (word != xTokName) {
+        xPrintString("Illegal variable name\n");
+        return nullptr;
+    }
+    VariableNode* node = nullptr;
+    return xLookupScopeVariable(name.c_str(), &node, address) ? node : nullptr;
+}
+
+// The token after the variable name, left unread.
+MonitorTokenCode peekToken(std::string& text) {
+    const MonitorTokenCode token = xMonNextToken(text);
+    xMonPushBackToken(token, text);
+    return token;
+}
 
 // The PId keywords: the field they name of the scope instance, with its label.
 struct PIdField {
@@ -140,12 +162,9 @@ void examineBody(std::string& token) {
             xPrintf("%s ", xPIdToText(&first->Self));
         }
         scopeAt(named);
-        skipClosingParen(token);
+        xSkipOptionalToken(xTokRParen);
     }
-    if (MonitorScope.Instance == nullptr) {
-        xShowScope(1);
-        return;
-    }
+    if (xScopeInstance() == nullptr) return;
     int isDefault = 0;
     const MonitorTokenCode word =
         xReadVariableName("Variable name (type ? after name to select component) : ", token, &isDefault, 1);
@@ -161,26 +180,16 @@ void examineBody(std::string& token) {
         printPIdField(field);
         return;
     }
-    if (word == xTokMinus) return;  // "Default name not allowed" has been said
-    if (word != xTokName) {
-        xPrintString("Illegal variable name\n");
-        return;
-    }
-    VariableNode* node = nullptr;
     void* address = nullptr;
-    if (!xLookupScopeVariable(token.c_str(), &node, &address)) return;
+    VariableNode* const node = namedVariable(word, token, &address);
+    if (node == nullptr) return;
     std::string next;
-    const MonitorTokenCode after = xMonNextToken(next);
-    xMonPushBackToken(after, next);
+    const MonitorTokenCode after = peekToken(next);
     if (after != xTokEndOfLine && after != xTokSemicolon && xIsStructuredSort(node->TypeInfo)) {
         xSelectComponent(1, node->Name, node->TypeInfo, address);
         return;
     }
-    if (MonitorScope.Frame != nullptr) {
-        xPrintFrameVariable(node, MonitorScope.Frame);
-    } else {
-        xPrintInstanceVariable(node, scopeArea());
-    }
+    printScopeVariable(node);
     if (!everyInstance) return;
     for (ProcessInstance* other = named->NextAlive; other != nullptr; other = other->NextAlive) {
         xPrintf("%s ", xPIdToText(&other->Self));
@@ -214,47 +223,24 @@ void assignBody(std::string& token) {
     if (given) {
         if (named == nullptr) return;
         scopeAt(named);
-        skipClosingParen(token);
+        xSkipOptionalToken(xTokRParen);
     }
-    if (MonitorScope.Instance == nullptr) {
-        xShowScope(1);
-        return;
-    }
+    if (xScopeInstance() == nullptr) return;
     int isDefault = 0;
     const MonitorTokenCode word = xReadVariableName("Variable name : ", token, &isDefault, 0);
     if (word == xTokParent || word == xTokOffspring || word == xTokSender) {
         assignPIdField(pidField(word, MonitorScope.Instance));
         return;
     }
-    if (word == xTokMinus) return;  // "Default name not allowed" has been said
-    if (word != xTokName) {
-        xPrintString("Illegal variable name\n");
+    void* address = nullptr;
+    VariableNode* const node = namedVariable(word, token, &address);
+    if (node == nullptr) return;
+    std::string next;
+    if (xIsStructuredSort(node->TypeInfo) && !startsWholeValue(peekToken(next), next)) {
+        if (!xSelectComponent(0, node->Name, node->TypeInfo, address)) xPrintString("Value not assigned\n");
         return;
     }
-    VariableNode* node = nullptr;
-    void* address = nullptr;
-    if (!xLookupScopeVariable(token.c_str(), &node, &address)) return;
-    if (xIsStructuredSort(node->TypeInfo)) {
-        std::string next;
-        const MonitorTokenCode after = xMonNextToken(next);
-        xMonPushBackToken(after, next);
-        if (!startsWholeValue(after, next)) {
-            if (!xSelectComponent(0, node->Name, node->TypeInfo, address)) xPrintString("Value not assigned\n");
-            return;
-        }
-    }
-    if (!xAssignVariableValue(node->TypeInfo, address)) return;
-    if (MonitorScope.Frame != nullptr) {
-        xPrintFrameVariable(node, MonitorScope.Frame);
-    } else {
-        xPrintInstanceVariable(node, scopeArea());
-    }
-}
-
-// One "?" listing of the variable names of the scope.
-void listScopeVariables() {
-    if (MonitorScope.Instance != nullptr) xPrintVariableCandidate(scopeUnit(), nullptr);
-    xPrintString(": ");
+    if (xAssignVariableValue(node->TypeInfo, address)) printScopeVariable(node);
 }
 
 }  // namespace
@@ -278,14 +264,11 @@ void xCmdListInputPort(std::string& token) {
     readScopePId(token, &instance, &process, &given);
     if (given) {
         if (instance == nullptr) return;
-        skipClosingParen(token);
+        xSkipOptionalToken(xTokRParen);
     } else {
-        instance = MonitorScope.Instance;
+        instance = xScopeInstance();
     }
-    if (instance == nullptr) {
-        xShowScope(1);
-        return;
-    }
+    if (instance == nullptr) return;
     xPrintf("Input port of %s\n", xPIdToText(&instance->Self));
     int entry = 0;
     for (xLink* l = instance->InputPort.Suc; l != &instance->InputPort; l = l->Suc) {
@@ -300,7 +283,16 @@ void xCmdListInputPort(std::string& token) {
     if (entry == 0) xPrintString("The input port is empty\n");
 }
 
-MonitorTokenCode xReadVariableName(const char* prompt, std::string& name, int* isDefault, int allowDefault) {
+bool xSkipOptionalToken(MonitorTokenCode wanted) {
+    std::string text;
+    const MonitorTokenCode token = xMonNextToken(text);
+    if (token == wanted) return true;
+    xMonPushBackToken(token, text);
+    return false;
+}
+
+MonitorTokenCode xReadPromptedName(const char* prompt, std::string& name, int* isDefault, int allowDefault,
+                                   const std::function<void()>& listCandidates) {
     *isDefault = 0;
     MonitorTokenCode token = xMonNextToken(name);
     if (token == xTokEndOfLine && !xReadingPushedText()) {
@@ -322,10 +314,17 @@ MonitorTokenCode xReadVariableName(const char* prompt, std::string& name, int* i
             return token;
         }
         if (token != xTokQuestion && token != xTokEndOfLine) return token;
-        listScopeVariables();
+        listCandidates();
+        xPrintString(": ");
         if (token != xTokEndOfLine) xMonSkipLine();
         token = xMonNextToken(name);
     }
+}
+
+MonitorTokenCode xReadVariableName(const char* prompt, std::string& name, int* isDefault, int allowDefault) {
+    return xReadPromptedName(prompt, name, isDefault, allowDefault, [] {
+        if (MonitorScope.Instance != nullptr) xPrintVariableCandidate(scopeUnit(), nullptr);
+    });
 }
 
 void xPrintVariableCandidate(SymbolNode* unit, const char* filter) {

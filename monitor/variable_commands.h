@@ -3,6 +3,7 @@
 // parentheses after the command word names the instance for that command).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "monitor/lexer.h"
@@ -14,6 +15,15 @@ void xCmdExamineVariable(std::string& token);
 void xCmdAssignValue(std::string& token);
 void xCmdListInputPort(std::string& token);
 
+// Reads a name token as the name prompts do: the prompt when the line is used
+// up; "-", and an empty answer where a default is allowed, set isDefault ("-"
+// without a default prints "Default name not allowed\n"); "?", and an empty
+// answer where no default is allowed, list the candidates with ": " and read
+// again. Returns the token read.
+MonitorTokenCode xReadPromptedName(const char* prompt, std::string& name, int* isDefault, int allowDefault,
+                                   const std::function<void()>& listCandidates);
+// Consumes the next token when it is the one wanted; true when it was.
+bool xSkipOptionalToken(MonitorTokenCode wanted);
 // Reads a variable name, prompting when the line is used up; "?" lists the
 // variables of the scope. isDefault is set for "-" or an empty answer where a
 // default is allowed. Returns the token read.

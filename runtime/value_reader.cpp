@@ -28,18 +28,6 @@ namespace {
 int ReadDepth = 0;
 std::vector<ReadRef> ReadRefs;
 
-template <typename T>
-void store(void* value, T v) {
-    std::memcpy(value, &v, sizeof v);
-}
-
-template <typename T>
-T load(const void* value) {
-    T v;
-    std::memcpy(&v, value, sizeof v);
-    return v;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------

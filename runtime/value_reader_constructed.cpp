@@ -21,6 +21,8 @@
 #include "runtime/value_writer.h"
 
 using namespace value_reader_detail;
+using value_detail::extraOf;
+using value_detail::isBitField;
 using value_detail::ScratchValue;
 using value_detail::tail;
 
@@ -82,18 +84,6 @@ int xFindNamePrefix(const char* word, const EnumLiteral* literals, u32 noOfLiter
 }
 
 namespace {
-
-template <typename T>
-T load(const void* value) {
-    T v;
-    std::memcpy(&v, value, sizeof v);
-    return v;
-}
-
-template <typename T>
-void store(void* value, T v) {
-    std::memcpy(value, &v, sizeof v);
-}
 
 unsigned char* bytes(void* value, size_t offset) { return static_cast<unsigned char*>(value) + offset; }
 
@@ -187,12 +177,6 @@ int readEnum(void* value, const EnumTypeInfo& type) {
 
 // ---------------------------------------------------------------------------
 // Structs.
-
-bool isBitField(const ComponentInfo& c) { return c.Offset == xBitFieldOffset; }
-
-const ComponentExtra* extraOf(const ComponentInfo& c) {
-    return isBitField(c) ? nullptr : static_cast<const ComponentExtra*>(c.Extra);
-}
 
 // Reads one component into its place (a bit field through its setter).
 int readComponent(void* value, const ComponentInfo& c) {

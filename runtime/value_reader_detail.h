@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,18 @@
 #include "runtime/type_info.h"
 
 namespace value_reader_detail {
+
+// Values of a type at an address that need not be aligned for it.
+template <typename T>
+T load(const void* value) {
+    T v;
+    std::memcpy(&v, value, sizeof v);
+    return v;
+}
+template <typename T>
+void store(void* value, T v) {
+    std::memcpy(value, &v, sizeof v);
+}
 
 // Tokens of the monitor's lexer.
 inline MonitorTokenCode next(std::string& text) { return xMonNextToken(text); }

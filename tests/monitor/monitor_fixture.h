@@ -24,6 +24,20 @@ ProcessInstance* Instance(ProcessNode& node);
 // What the action prints through the monitor's print routine.
 std::string Printed(const std::function<void()>& action);
 
+// Puts an instance at the head of the ready queue for as long as it lives.
+class ReadyHead {
+public:
+    explicit ReadyHead(ProcessInstance* instance) : instance_(instance) {
+        xLinkAfter(&instance->Link, &xQueues.ReadyQueue->Link);
+    }
+    ~ReadyHead() { xUnlink(&instance_->Link); }
+    ReadyHead(const ReadyHead&) = delete;
+    ReadyHead& operator=(const ReadyHead&) = delete;
+
+private:
+    ProcessInstance* instance_;
+};
+
 // A copy of the process's newest live instance with an empty input port and no
 // queue links of its own, for the printers and the step hook to read and mark.
 inline ProcessInstance CopyOf(ProcessNode& node) {

@@ -111,6 +111,7 @@ void QueueThreeButtons() {
 }
 
 struct MoveCase {
+    const char* Name;
     const char* Answers;
     const char* Printed;
     const char* Port;
@@ -129,16 +130,17 @@ TEST_P(RearrangePortTest, MovesOneEntry) {
 INSTANTIATE_TEST_SUITE_P(
     Moves, RearrangePortTest,
     ::testing::Values(
-        MoveCase{"3 1\n", "Rearranged!\n",
+        MoveCase{"ThirdToFront", "3 1\n", "Rearranged!\n",
                  "bHourButtonPressed from env:1; *bMinButtonPressed from env:1; bMin10ButtonPressed from env:1"},
-        MoveCase{"1 3\n", "Rearranged!\n",
+        MoveCase{"FirstBehindThird", "1 3\n", "Rearranged!\n",
                  "bMin10ButtonPressed from env:1; bHourButtonPressed from env:1; *bMinButtonPressed from env:1"},
-        MoveCase{"2 2\n", "Entries equal. No rearrangement\n",
+        MoveCase{"Equal", "2 2\n", "Entries equal. No rearrangement\n",
                  "*bMinButtonPressed from env:1; bMin10ButtonPressed from env:1; bHourButtonPressed from env:1"},
-        MoveCase{"\n2\n1\n", "Input port entry : New input port entry : Rearranged!\n",
+        MoveCase{"Prompted", "\n2\n1\n", "Input port entry : New input port entry : Rearranged!\n",
                  "bMin10ButtonPressed from env:1; *bMinButtonPressed from env:1; bHourButtonPressed from env:1"},
-        MoveCase{"4 1\n", "Entry number too large\n",
-                 "*bMinButtonPressed from env:1; bMin10ButtonPressed from env:1; bHourButtonPressed from env:1"}));
+        MoveCase{"TooLarge", "4 1\n", "Entry number too large\n",
+                 "*bMinButtonPressed from env:1; bMin10ButtonPressed from env:1; bHourButtonPressed from env:1"}),
+    [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(SessionTest, RearrangeKeepsALeadingStartupSignalInFront) {
     InSession([] {

@@ -26,6 +26,7 @@ std::string Timers() {
 }
 
 struct ParameterCase {
+    const char* Name;
     const char* Typed;    // what follows the signal name, up to the receiver
     const char* Printed;  // the prompts and messages before the report
     i32 Hour;
@@ -50,12 +51,13 @@ TEST_P(ParameterTest, ReadsEachParameter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, ParameterTest,
-    ::testing::Values(ParameterCase{"(7, 30) ", "", 7, 30}, ParameterCase{" 7 30 ", "", 7, 30},
-                      ParameterCase{"\n7\n30\n", " Parameter 1 (Integer) :  Parameter 2 (Integer) : To Process : ", 7,
+    ::testing::Values(ParameterCase{"InParentheses", "(7, 30) ", "", 7, 30}, ParameterCase{"Blanks", " 7 30 ", "", 7, 30},
+                      ParameterCase{"Prompted", "\n7\n30\n", " Parameter 1 (Integer) :  Parameter 2 (Integer) : To Process : ", 7,
                                     30},
-                      ParameterCase{"(, 30) ", "", 0, 30}, ParameterCase{"(-, 30) ", "", 0, 30},
-                      ParameterCase{"(-7, -30) ", "", -7, -30}, ParameterCase{"(7) ", "", 7, 0},
-                      ParameterCase{"() ", "", 0, 0}, ParameterCase{"(?? 7, ?? 30) ", " (integer) = 0 :  (integer) = 0 : ", 7, 30}));
+                      ParameterCase{"CommaLeavesZero", "(, 30) ", "", 0, 30}, ParameterCase{"MinusLeavesZero", "(-, 30) ", "", 0, 30},
+                      ParameterCase{"Negative", "(-7, -30) ", "", -7, -30}, ParameterCase{"ParenthesisEnds", "(7) ", "", 7, 0},
+                      ParameterCase{"EmptyList", "() ", "", 0, 0}, ParameterCase{"ZeroShown", "(?? 7, ?? 30) ", " (integer) = 0 :  (integer) = 0 : ", 7, 30}),
+    [](const ::testing::TestParamInfo<ParameterCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(SessionTest, AnUnreadableParameterSendsNothing) {
     InSession([] {

@@ -98,7 +98,15 @@ void suspendTimeUpdater() {
 }
 
 // Lets a transition suspended at the head of the ready queue run to its end.
+// A damaged file may leave an instance marked suspended outside the ready
+// queue, where it can never resume (nor be stopped by a restore): the mark is
+// taken away.
 void finishTransitions() {
+    for (ProcessNode* node : {&TimeUpdaterNode, &InputManNode, &AlarmManNode, &ActualAlarmNode}) {
+        for (ProcessInstance* i = *node->ActiveListHead; i != nullptr; i = i->NextAlive) {
+            if (i->Link.Pre == nullptr) i->InTransition = 0;
+        }
+    }
     ErrorStop = 0;
     xClearStepCounters();
     Printed([] {
@@ -305,6 +313,148 @@ TEST_F(StateFileTest, SavingClosesTheInteractionLogAndKeepsItsName) {
 }
 
 // ---------------------------------------------------------------------------
+// Procedure frames. The system has no procedure: the tests lend TimeUpdater
+// one, Adjust, with an IN/OUT parameter Target and a variable Step.
+
+std::string hex(size_t value) {
+    std::ostringstream text;
+    text << std::hex << value;
+    return text.str();
+}
+
+// Released frames stay on the free list for the next test.
+ProcedureInstance* adjustFreeList = nullptr;
+
+struct AdjustFrame {
+    ProcedureInstance Header;
+    i32* Target;
+    i32 Step;
+};
+
+class ProcedureFrameTest : public StateFileTest {
+protected:
+    void SetUp() override {
+        StateFileTest::SetUp();
+        adjust_.Kind = xProcedureEC;
+        adjust_.Parent = &TimeUpdaterNode;
+        adjust_.Name = "Adjust";
+        adjust_.StateArray = states_;
+        adjust_.FrameSize = sizeof(AdjustFrame);
+        adjust_.FreeListHead = &adjustFreeList;
+        adjust_.MaxSymbolNo = 3;
+        adjust_.FirstChild = &target_;
+        target_ = variable(xFormalParEC, "Target", offsetof(AdjustFrame, Target), xVarByAddress);
+        target_.NextSibling = &step_;
+        step_ = variable(xVariableEC, "Step", offsetof(AdjustFrame, Step), 0);
+        last_ = &TimeUpdaterNode.FirstChild;
+        while (*last_ != nullptr) last_ = &(*last_)->NextSibling;
+        *last_ = &adjust_;
+    }
+    void TearDown() override {
+        ProcessInstance* const timeUpdater = Instance(TimeUpdaterNode);
+        Printed([timeUpdater] {
+            while (timeUpdater->ProcedureStack != nullptr) xProcedureReturn(timeUpdater);
+        });
+        *last_ = nullptr;
+        StateFileTest::TearDown();
+    }
+
+    VariableNode variable(u32 kind, const char* name, u32 offset, u32 flags) {
+        VariableNode node{};
+        node.Kind = kind;
+        node.Parent = &adjust_;
+        node.Name = name;
+        node.SortNode = &xSortInteger;
+        node.TypeInfo = &xTI_Integer;
+        node.Offset = offset;
+        node.Flags = flags;
+        return node;
+    }
+
+    // The state file with lines in TimeUpdater's block, after its variables.
+    std::string withFrameLines(const std::string& lines) const {
+        std::string file = initial_;
+        const std::string before = "xSet SignalEntry 0\n";
+        file.insert(file.find(before, file.find("Set-Scope TimeUpdater:1\n")), lines);
+        return file;
+    }
+
+    static AdjustFrame* top() { return reinterpret_cast<AdjustFrame*>(Instance(TimeUpdaterNode)->ProcedureStack); }
+
+    ProcedureNode adjust_{};
+    VariableNode target_{};
+    VariableNode step_{};
+    StateNode* states_[1] = {&xStartStateNode};
+    SymbolNode** last_ = nullptr;
+};
+
+TEST_F(ProcedureFrameTest, FramesAndTheirAddressesRoundTrip) {
+    const std::string minute = hex(offsetof(TimeUpdaterInstance, Minute));
+    const std::string file = withFrameLines(
+        "\nxSet Call-Procedure Adjust TimeUpdater:1\nxSet Nextstate 0\nxSet RestartAddress 2\n"
+        "xSet Address Target Process TimeUpdater:1 " + minute + "\nAssign-Value Step 4\n"
+        "\nxSet Call-Procedure Adjust TimeUpdater:1\nxSet Nextstate 0\nxSet RestartAddress 3\n"
+        "xSet StaticFather Adjust:1\nxSet Address Target Procedure Adjust:1 " + hex(offsetof(AdjustFrame, Step)) +
+        "\nAssign-Value Step 9\n");
+    EXPECT_EQ(Restore(file), "");
+    AdjustFrame* const inner = top();
+    ASSERT_NE(inner, nullptr);
+    auto* const outer = reinterpret_cast<AdjustFrame*>(inner->Header.Caller);
+    ASSERT_NE(outer, nullptr);
+    auto* const timeUpdater = reinterpret_cast<TimeUpdaterInstance*>(Instance(TimeUpdaterNode));
+    EXPECT_EQ(outer->Target, &timeUpdater->Minute);
+    EXPECT_EQ(outer->Step, 4);
+    EXPECT_EQ(outer->Header.RestartAddress, 2);
+    EXPECT_EQ(inner->Target, &outer->Step);
+    EXPECT_EQ(inner->Header.StaticFather, &outer->Header);
+    EXPECT_EQ(inner->Header.RestartAddress, 3);
+    EXPECT_EQ(Save(), file);
+}
+
+// An address must name a place for an integer inside the data of the area.
+struct AddressCase {
+    const char* Name;
+    std::string Line;
+};
+
+void PrintTo(const AddressCase& c, std::ostream* out) { *out << c.Line; }
+
+class AddressTest : public ProcedureFrameTest, public ::testing::WithParamInterface<AddressCase> {};
+
+TEST_P(AddressTest, AddressOutsideItsAreaIsRefused) {
+    EXPECT_EQ(Restore(withFrameLines("\nxSet Call-Procedure Adjust TimeUpdater:1\n" + GetParam().Line + "\n")), "");
+    ASSERT_NE(top(), nullptr);
+    EXPECT_EQ(top()->Target, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Areas, AddressTest,
+    ::testing::Values(
+        AddressCase{"BeyondTheInstance",
+                    "xSet Address Target Process TimeUpdater:1 " + hex(sizeof(TimeUpdaterInstance))},
+        AddressCase{"PartlyBeyondTheInstance", "xSet Address Target Process TimeUpdater:1 " +
+                                                  hex(sizeof(TimeUpdaterInstance) - 2)},
+        AddressCase{"InTheInstanceHeader", "xSet Address Target Process TimeUpdater:1 " +
+                                               hex(offsetof(ProcessInstance, State))},
+        AddressCase{"Misaligned", "xSet Address Target Process TimeUpdater:1 " +
+                                      hex(offsetof(TimeUpdaterInstance, Minute) + 1)},
+        AddressCase{"HugeOffset", "xSet Address Target Process TimeUpdater:1 ffffffffffff"},
+        AddressCase{"NotHexadecimal", "xSet Address Target Process TimeUpdater:1 8g"},
+        AddressCase{"FrameNotOnTheStack", "xSet Address Target Procedure Adjust:2 20"},
+        AddressCase{"NoReplySignal", "xSet Address Target Signal bMinButtonPressed 0"},
+        AddressCase{"PlainVariable", "xSet Address Step Process TimeUpdater:1 " +
+                                         hex(offsetof(TimeUpdaterInstance, Minute))},
+        AddressCase{"UnknownArea", "xSet Address Target Channel X 0"}),
+    [](const auto& info) { return info.param.Name; });
+
+TEST_F(ProcedureFrameTest, StaticFatherMustCallTheFrame) {
+    EXPECT_EQ(Restore(withFrameLines("\nxSet Call-Procedure Adjust TimeUpdater:1\nxSet StaticFather Adjust:1\n")),
+              "");
+    ASSERT_NE(top(), nullptr);
+    EXPECT_EQ(top()->Header.StaticFather, nullptr);
+}
+
+// ---------------------------------------------------------------------------
 // Refused restores.
 
 TEST_F(StateFileTest, RestoreInTheMiddleOfATransitionIsRefused) {
@@ -396,6 +546,7 @@ TEST_P(DamagedStateFileTest, BrokenLineIsRefusedAlone) {
     ASSERT_FALSE(damaged.empty());
     EXPECT_EQ(Restore(without), "");
     const std::string expected = Save();
+    finishTransitions();
     EXPECT_EQ(Restore(damaged), "");
     EXPECT_EQ(RestoringStateFile, 0);
     EXPECT_EQ(Save(), expected);

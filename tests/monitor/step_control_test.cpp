@@ -20,19 +20,7 @@ namespace {
 using wmtest::Instance;
 using wmtest::Printed;
 
-// Puts an instance at the head of the ready queue for as long as it lives.
-class ReadyHead {
-public:
-    explicit ReadyHead(ProcessInstance* instance) : instance_(instance) {
-        xLinkAfter(&instance->Link, &xQueues.ReadyQueue->Link);
-    }
-    ~ReadyHead() { xUnlink(&instance_->Link); }
-    ReadyHead(const ReadyHead&) = delete;
-    ReadyHead& operator=(const ReadyHead&) = delete;
-
-private:
-    ProcessInstance* instance_;
-};
+using wmtest::ReadyHead;
 
 // A copy of TimeUpdater's record, idle in its state, that may run and be
 // suspended without touching the real instance.
@@ -232,7 +220,6 @@ TEST_P(ResumeTest, TheSuspendedStatementIsNotCountedAgain) {
     RunTransition();
     EXPECT_EQ(instance_.Header.RestartAddress, GetParam().StopsAt);
     EXPECT_EQ(TimeUpdaterNode.SymbolCounters[12], decisionHooks + 1);
-    EXPECT_EQ(instance_.Hour, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -25,19 +25,7 @@ std::string TimeUpdaterRef(i32 symbolNo) {
 // A copy of TimeUpdater's instance that the hook may mark suspended.
 ProcessInstance TimeUpdaterCopy() { return wmtest::CopyOf(TimeUpdaterNode); }
 
-// Puts an instance at the head of the ready queue for as long as it lives.
-class ReadyHead {
-public:
-    explicit ReadyHead(ProcessInstance* instance) : instance_(instance) {
-        xLinkAfter(&instance->Link, &xQueues.ReadyQueue->Link);
-    }
-    ~ReadyHead() { xUnlink(&instance_->Link); }
-    ReadyHead(const ReadyHead&) = delete;
-    ReadyHead& operator=(const ReadyHead&) = delete;
-
-private:
-    ProcessInstance* instance_;
-};
+using wmtest::ReadyHead;
 
 class StepHookTest : public MonitorTest {
 protected:

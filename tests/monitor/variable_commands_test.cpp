@@ -24,6 +24,7 @@ TEST_F(SessionTest, ExamineListsEveryVariableOfTheScope) {
 }
 
 struct ExamineCase {
+    const char* Name;
     const char* Line;
     const char* Printed;
 };
@@ -40,17 +41,18 @@ TEST_P(ExamineTest, ShowsTheVariable) {
 INSTANTIATE_TEST_SUITE_P(
     Variables, ExamineTest,
     ::testing::Values(
-        ExamineCase{"Examine-Variable Min\n", "Minute (integer) = 0\n"},
-        ExamineCase{"Examine-Variable (ActualAlarm) SnoozeDelay\n", "SnoozeDelay (duration) = 300.0000\n"},
-        ExamineCase{"Examine-Variable (ActualAlarm) AlarmTypeOff\n", "AlarmTypeOff (boolean) = true\n"},
-        ExamineCase{"Examine-Variable (AlarmMan) Alarm\n",
+        ExamineCase{"Abbreviation", "Examine-Variable Min\n", "Minute (integer) = 0\n"},
+        ExamineCase{"InParentheses", "Examine-Variable (ActualAlarm) SnoozeDelay\n", "SnoozeDelay (duration) = 300.0000\n"},
+        ExamineCase{"Boolean", "Examine-Variable (ActualAlarm) AlarmTypeOff\n", "AlarmTypeOff (boolean) = true\n"},
+        ExamineCase{"Ambiguous", "Examine-Variable (AlarmMan) Alarm\n",
                     "Name was ambiguous: Alarm, it might be an abbreviation of :\nAlarmMinute AlarmHour \n"},
-        ExamineCase{"Examine-Variable Clock\n", "Name was not found: Clock\n"},
-        ExamineCase{"Examine-Variable parent\n", "Parent (pid) = null\n"},
-        ExamineCase{"Examine-Variable self\n", "Self (pid) = TimeUpdater:1\n"},
-        ExamineCase{"Examine-Variable (InputMan) sender\n", "Sender (pid) = null\n"},
-        ExamineCase{"Examine-Variable ;\n", "Illegal variable name\n"},
-        ExamineCase{"Examine-Variable (Clock) Hour\n", "Name was not found: Clock\n"}));
+        ExamineCase{"NotFound", "Examine-Variable Clock\n", "Name was not found: Clock\n"},
+        ExamineCase{"Parent", "Examine-Variable parent\n", "Parent (pid) = null\n"},
+        ExamineCase{"Self", "Examine-Variable self\n", "Self (pid) = TimeUpdater:1\n"},
+        ExamineCase{"SenderInParentheses", "Examine-Variable (InputMan) sender\n", "Sender (pid) = null\n"},
+        ExamineCase{"NotAName", "Examine-Variable ;\n", "Illegal variable name\n"},
+        ExamineCase{"UnknownProcess", "Examine-Variable (Clock) Hour\n", "Name was not found: Clock\n"}),
+    [](const ::testing::TestParamInfo<ExamineCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(SessionTest, ExamineShowsAVariableOfEveryInstanceWhenNoneIsChosen) {
     InSession([] {
