@@ -202,7 +202,7 @@ Step arrayElement(int examine, Part part, i32 position, const ArrayTypeInfo* typ
 Step indexSelection(int examine, Part part, MonitorTokenCode token, const std::string& text, const TypeInfo* base) {
     const u32 typeClass = base->TypeClass;
     const auto* const array = static_cast<const ArrayTypeInfo*>(base);
-    const TypeInfo* const indexType = typeClass == xTC_String    ? &xTI_Integer
+    const TypeInfo* const indexType = typeClass == xTC_String   ? &xTI_Integer
                                       : typeClass == xTC_GArray ? static_cast<const GArrayTypeInfo*>(base)->IndexType
                                                                 : array->IndexType;
     const i32 low = typeClass == xTC_String || typeClass == xTC_GArray ? 0 : array->Low;
@@ -251,9 +251,9 @@ Step indexSelection(int examine, Part part, MonitorTokenCode token, const std::s
 struct Component {
     const char* Name;
     const TypeInfo* Type;
-    i32 Offset;               // xBitFieldOffset for a bit field
+    i32 Offset;                   // xBitFieldOffset for a bit field
     const ComponentExtra* Extra;  // the present flag of an optional component
-    i32 Alternative;          // -1 for the tag and struct components
+    i32 Alternative;              // -1 for the tag and struct components
 };
 
 std::vector<Component> componentsOf(const TypeInfo* base) {
@@ -324,8 +324,7 @@ bool alternativeAllowed(int examine, const Component& component, const Part& par
     return false;
 }
 
-Step componentSelection(int examine, Part part, MonitorTokenCode token, const std::string& text,
-                        const TypeInfo* base) {
+Step componentSelection(int examine, Part part, MonitorTokenCode token, const std::string& text, const TypeInfo* base) {
     const bool marked = token == xTokExclamation || token == xTokArrow;
     if (!marked) xMonPushBackToken(token, text);
     const std::vector<Component> components = componentsOf(base);
@@ -342,7 +341,8 @@ Step componentSelection(int examine, Part part, MonitorTokenCode token, const st
         xPrintString("A bitfield component cannot be selected for read or write\n");
         return Step::Failed;
     }
-    const Step result = select(examine, {part.Path, component->Type, bytes(part.Value, static_cast<size_t>(component->Offset))});
+    const Step result =
+        select(examine, {part.Path, component->Type, bytes(part.Value, static_cast<size_t>(component->Offset))});
     if (result == Step::Done && !examine && component->Extra != nullptr && component->Extra->PresentOffset != 0) {
         *reinterpret_cast<i32*>(bytes(part.Value, component->Extra->PresentOffset)) = 1;
     }
@@ -356,8 +356,7 @@ Step select(int examine, Part part) {
     const MonitorTokenCode token = xMonNextToken(text);
     const TypeInfo* const base = xBaseType(part.Type);
     const u32 typeClass = base->TypeClass;
-    const bool choiceValue =
-        (typeClass == xTC_Choice || typeClass == xTC_Union) && token == xTokName && colonFollows();
+    const bool choiceValue = (typeClass == xTC_Choice || typeClass == xTC_Union) && token == xTokName && colonFollows();
     if (isWholePart(token, typeClass) || choiceValue) {
         xMonPushBackToken(token, text);
         return wholePart(examine, part);

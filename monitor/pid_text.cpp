@@ -101,9 +101,8 @@ bool nameInFrames(TextBuffer buffer, ProcedureInstance* top, const void* address
             return true;
         }
         SignalRec* const reply = frame->pREPLY_Signal;
-        if (named(buffer, signalArea(reply), address, [&] {
-                xBufferPrintf(buffer, "Ref ProcedureSignal %s %s", frameName.c_str(), reply->Node->Name);
-            })) {
+        if (named(buffer, signalArea(reply), address,
+                  [&] { xBufferPrintf(buffer, "Ref ProcedureSignal %s %s", frameName.c_str(), reply->Node->Name); })) {
             return true;
         }
     }
@@ -116,8 +115,7 @@ bool nameInInstance(TextBuffer buffer, ProcessInstance* instance, const void* ad
         return true;
     }
     SignalRec* const reply = instance->pREPLY_Signal;
-    if (named(buffer, signalArea(reply), address,
-              [&] { xBufferPrintf(buffer, "Ref Signal %s", reply->Node->Name); })) {
+    if (named(buffer, signalArea(reply), address, [&] { xBufferPrintf(buffer, "Ref Signal %s", reply->Node->Name); })) {
         return true;
     }
     if (nameInFrames(buffer, instance->ProcedureStack, address)) return true;
@@ -138,7 +136,8 @@ bool nameBelow(TextBuffer buffer, SymbolNode* unit, const void* address) {
         if (child->Kind != xProcessEC) continue;
         ProcessNode* const process = static_cast<ProcessNode*>(child);
         if (process->ActiveListHead == nullptr) continue;
-        for (ProcessInstance* instance = *process->ActiveListHead; instance != nullptr; instance = instance->NextAlive) {
+        for (ProcessInstance* instance = *process->ActiveListHead; instance != nullptr;
+             instance = instance->NextAlive) {
             if (nameInInstance(buffer, instance, address)) return true;
         }
     }
@@ -158,8 +157,7 @@ SignalRec* readReplySignal(SignalRec* reply) {
         if (!xReadingIncludeFile()) xPrintString("Signal name : ");
         token = xMonNextToken(text);
     }
-    SymbolNode* const node =
-        xResolveQualifiedName(token, text, xKindBit(xRPCSignalEC), &xSymbolTableRoot, nullptr);
+    SymbolNode* const node = xResolveQualifiedName(token, text, xKindBit(xRPCSignalEC), &xSymbolTableRoot, nullptr);
     if (node == nullptr) return nullptr;
     if (node != reply->Node) {
         xPrintf("Wrong signal %s\n", text.c_str());

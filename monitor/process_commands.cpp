@@ -278,8 +278,7 @@ void printTypeChain(const ProcessNode* process) {
 void printServices(ProcessInstance* instance) {
     for (ServiceInstance* service = instance->Services; service != nullptr; service = service->Next) {
         const std::string name = xQualifiedName(service->ServiceNode);
-        const StateNode* const state =
-            xStateNode(instance, nullptr, service->ServiceNode->StateArray, service->State);
+        const StateNode* const state = xStateNode(instance, nullptr, service->ServiceNode->StateArray, service->State);
         xPrintf("Service %-*s in state %s%c\n", kNameWidth, name.c_str(), state->Name, busy(service) ? '*' : ' ');
         xPrintFrameLines(instance, service->ProcedureStack, service->InTransition != 0, "  ");
     }
@@ -320,20 +319,22 @@ void xSetScopeToInstance(ProcessInstance* instance) {
     bool chosenByUser = MonitorScope.Instance != nullptr;
     if (const TimerRec* const timer = firstTimer(); chosenByUser && timer != nullptr) {
         ProcessInstance* const owner = xPIdInstance(timer->Sig.Receiver);
-        const bool atTimerOwner = owner != nullptr && MonitorScope.Instance == owner &&
-                                  MonitorScope.Frame == owner->ProcedureStack;
+        const bool atTimerOwner =
+            owner != nullptr && MonitorScope.Instance == owner && MonitorScope.Frame == owner->ProcedureStack;
         chosenByUser = !(atTimerOwner && xLessTime(MonitorNow, timer->Expiry));
     }
     if (chosenByUser) return;
     MonitorScope.Instance = instance;
     MonitorScope.Service = instance->ActiveSrv;
-    MonitorScope.Frame = instance->ActiveSrv != nullptr ? instance->ActiveSrv->ProcedureStack : instance->ProcedureStack;
+    MonitorScope.Frame =
+        instance->ActiveSrv != nullptr ? instance->ActiveSrv->ProcedureStack : instance->ProcedureStack;
     xShowScope(1);
 }
 
 void xCmdCreate() {
     int isDefault = 0;
-    SymbolNode* const node = xReadEntityName("Process name : ", xProcessMask, &xSymbolTableRoot, &isDefault, 0, nullptr);
+    SymbolNode* const node =
+        xReadEntityName("Process name : ", xProcessMask, &xSymbolTableRoot, &isDefault, 0, nullptr);
     if (node == nullptr) return;
     ProcessNode* const process = static_cast<ProcessNode*>(node);
     SignalNode* const startup = startupSignalOf(process);
@@ -380,7 +381,8 @@ void xCmdNextstate() {
     if (nextstateRefused(instance, service)) return;
     const Level level = innermostLevel(instance, service);
     int isDefault = 0;
-    auto* state = static_cast<StateNode*>(xReadEntityName("State name : ", xStateMask, level.Unit, &isDefault, 1, level.Unit));
+    auto* state =
+        static_cast<StateNode*>(xReadEntityName("State name : ", xStateMask, level.Unit, &isDefault, 1, level.Unit));
     if (isDefault) state = xStateNode(instance, level.Frame, level.States, level.State);
     if (state == nullptr) return;
     if (!stateOfUnit(state, level)) {

@@ -109,7 +109,8 @@ const char* processReference(ProcessInstance* instance) {
     if (instance->ProcedureStack != nullptr) {
         return symbolAt(instance->Node, instance->RestartPAD, instance->CallSymbolNo);
     }
-    if (instance->ActiveSrv != nullptr) return instance->Node->GRReference != nullptr ? instance->Node->GRReference : "";
+    if (instance->ActiveSrv != nullptr)
+        return instance->Node->GRReference != nullptr ? instance->Node->GRReference : "";
     if (idle(instance, instance->InTransition)) return stateReference(processState(instance));
     return symbolAt(instance->Node, instance->RestartPAD, instance->RestartAddress);
 }
@@ -172,7 +173,8 @@ void printProcessesOf(SymbolNode* node) {
         if (child->Kind != xProcessEC) continue;
         ProcessNode* const process = static_cast<ProcessNode*>(child);
         if (process->ActiveListHead == nullptr) continue;
-        for (ProcessInstance* instance = *process->ActiveListHead; instance != nullptr; instance = instance->NextAlive) {
+        for (ProcessInstance* instance = *process->ActiveListHead; instance != nullptr;
+             instance = instance->NextAlive) {
             xPrintProcessLine(instance, "");
         }
     }
@@ -239,7 +241,7 @@ void xCmdSetScope() {
     }
     MonitorScope.Instance = instance;
     MonitorScope.Service = service;
-    MonitorScope.Frame = service != nullptr ? service->ProcedureStack
+    MonitorScope.Frame = service != nullptr               ? service->ProcedureStack
                          : instance->ActiveSrv != nullptr ? nullptr
                                                           : instance->ProcedureStack;
     xShowScope(1);
@@ -321,9 +323,9 @@ void xPrintProcessLine(ProcessInstance* instance, const char* prefix) {
     const std::string name = xPIdName(&instance->Self);
     ServiceInstance* const active = instance->ActiveSrv;
     const std::string state =
-        active != nullptr ? "-"
-                          : levelStateText(processState(instance),
-                                           instance->InTransition || instance->ProcedureStack != nullptr);
+        active != nullptr
+            ? "-"
+            : levelStateText(processState(instance), instance->InTransition || instance->ProcedureStack != nullptr);
     const SignalRec* const signal = instance->Signal;
     xPrintf("%-*s %-*s %-9d%s", kNameWidth, name.c_str(), kStateWidth, state.c_str(), xCountInputPort(instance),
             signal != nullptr ? signal->Node->Name : "-");
@@ -379,7 +381,8 @@ void xCmdListReadyQueue() {
 
 void xCmdListProcess() {
     int isDefault = 0;
-    SymbolNode* const node = xReadEntityName("Process name : ", xProcessMask, &xSymbolTableRoot, &isDefault, 1, nullptr);
+    SymbolNode* const node =
+        xReadEntityName("Process name : ", xProcessMask, &xSymbolTableRoot, &isDefault, 1, nullptr);
     if (isDefault) {
         xPrintProcessListHeader();
         xListAllProcesses(&xSymbolTableRoot);

@@ -20,7 +20,8 @@ namespace {
 // The process whose start-up signal it is: the node just before it.
 ProcessNode* processOfStartup(const SignalNode* startup) {
     const SymbolNode* const parent = startup->Parent;
-    for (SymbolNode* node = parent != nullptr ? parent->FirstChild : nullptr; node != nullptr; node = node->NextSibling) {
+    for (SymbolNode* node = parent != nullptr ? parent->FirstChild : nullptr; node != nullptr;
+         node = node->NextSibling) {
         if (node->NextSibling == startup) {
             return node->Kind == xProcessEC || node->Kind == xProcessTypeEC ? static_cast<ProcessNode*>(node) : nullptr;
         }

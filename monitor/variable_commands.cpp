@@ -338,7 +338,8 @@ VariableNode* xFindVariable(const char* name, SymbolNode* unit, int* status) {
     xFindChildByName(name, unit, kVariableKinds, &held, status, nullptr);
     bool heldFull = *status == xNameFound && xMatchName(name, held->Name) == 2;
     for (SymbolNode* super = unit->Kind == xOperatorEC ? nullptr : xUnitSuperType(unit);
-         super != nullptr && *status != xNameAmbiguous; super = super->Kind == xOperatorEC ? nullptr : xUnitSuperType(super)) {
+         super != nullptr && *status != xNameAmbiguous;
+         super = super->Kind == xOperatorEC ? nullptr : xUnitSuperType(super)) {
         SymbolNode* found = nullptr;
         int foundStatus = xNameNotFound;
         xFindChildByName(name, super, kVariableKinds, &found, &foundStatus, nullptr);
@@ -369,8 +370,8 @@ int xLookupScopeVariable(const char* name, VariableNode** node, void** address) 
         xPrintf("Name was not found: %s\n", name);
         return 0;
     }
-    *address = MonitorScope.Frame != nullptr ? frameValueAddress(*node, MonitorScope.Frame)
-                                             : valueAddress(*node, scopeArea());
+    *address =
+        MonitorScope.Frame != nullptr ? frameValueAddress(*node, MonitorScope.Frame) : valueAddress(*node, scopeArea());
     return 1;
 }
 

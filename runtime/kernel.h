@@ -41,6 +41,9 @@ extern ProcessNode xNullProcessNode;
 void xAddSymbolNode(SymbolNode* node);
 int xInNullTermList(const void* item, SymbolNode* const* array);
 SymbolNode* xFindDefiningScope(SymbolNode* node, SymbolNode* target);
+// The super type a system, block, process, service, procedure or operator node
+// inherits from; NULL for any other kind and at the end of the chain.
+SymbolNode* xSuperTypeOf(SymbolNode* node);
 void* xVirtualEntry(SymbolNode* node, SymbolNode* target, int index);
 int xAddEnvPath(SymbolNode* pathNode);
 SymbolNode* xPushRecordA(void* record, SymbolNode* owner);

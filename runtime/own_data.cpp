@@ -362,27 +362,12 @@ bool within(const void* pointer, const void* start, u32 size) {
     return p >= s && p - s <= size;
 }
 
-SymbolNode* superTypeOf(SymbolNode* node) {
-    switch (node->Kind) {
-    case xProcessEC:
-    case xProcessTypeEC:
-        return static_cast<ProcessNode*>(node)->SuperType;
-    case xServiceEC:
-    case xServiceTypeEC:
-        return static_cast<ServiceNode*>(node)->SuperType;
-    case xProcedureEC:
-    case xOperatorEC:
-        return static_cast<ProcedureNode*>(node)->SuperType;
-    default:
-        return nullptr;
-    }
-}
 
 }  // namespace
 
 u32 xDataSize(SymbolNode* node) {
     u32 size = 0;
-    for (; node != nullptr; node = superTypeOf(node)) {
+    for (; node != nullptr; node = xSuperTypeOf(node)) {
         for (SymbolNode* child = node->FirstChild; child != nullptr; child = child->NextSibling) {
             if (child->Kind != xVariableEC && child->Kind != xFormalParEC) continue;
             const auto* variable = static_cast<VariableNode*>(child);

@@ -189,9 +189,7 @@ int xInNullTermList(const void* item, SymbolNode* const* array) {
 
 // ---------------------------------------------------------------------------
 // Scopes and inheritance.
-namespace {
-
-SymbolNode* superTypeOf(SymbolNode* node) {
+SymbolNode* xSuperTypeOf(SymbolNode* node) {
     switch (node->Kind) {
         case xSystemEC:
         case xSystemTypeEC:
@@ -206,11 +204,14 @@ SymbolNode* superTypeOf(SymbolNode* node) {
         case xServiceTypeEC:
             return static_cast<ServiceNode*>(node)->SuperType;
         case xProcedureEC:
+        case xOperatorEC:
             return static_cast<ProcedureNode*>(node)->SuperType;
         default:
             return nullptr;
     }
 }
+
+namespace {
 
 // Kinds whose node has at least two pointer words after the head.
 bool hasTwoPointerWords(const SymbolNode* node) {
@@ -253,7 +254,7 @@ SymbolNode* pushRecord(void* record, SymbolNode* owner, int wordIndex) {
 
 SymbolNode* xFindDefiningScope(SymbolNode* node, SymbolNode* target) {
     for (SymbolNode* scope = node; scope != nullptr; scope = scope->Parent) {
-        for (SymbolNode* s = scope; s != nullptr; s = superTypeOf(s)) {
+        for (SymbolNode* s = scope; s != nullptr; s = xSuperTypeOf(s)) {
             if (s == target) return scope;
         }
     }

@@ -716,22 +716,11 @@ int readGArray(void* value, const GArrayTypeInfo& type) {
 // ---------------------------------------------------------------------------
 // References.
 
-SymbolNode* superTypeOf(SymbolNode* unit) {
-    switch (unit->Kind) {
-        case xProcessEC:
-        case xProcessTypeEC: return static_cast<ProcessNode*>(unit)->SuperType;
-        case xServiceEC:
-        case xServiceTypeEC: return static_cast<ServiceNode*>(unit)->SuperType;
-        case xProcedureEC:
-        case xOperatorEC: return static_cast<ProcedureNode*>(unit)->SuperType;
-        default: return nullptr;
-    }
-}
 
 // 1 when a variable of the unit (or its super types) of the target's sort
 // lies in the record at the address.
 bool variableAt(SymbolNode* unit, const void* record, const void* address, const TypeInfo* target) {
-    for (; unit != nullptr; unit = superTypeOf(unit)) {
+    for (; unit != nullptr; unit = xSuperTypeOf(unit)) {
         for (SymbolNode* child = unit->FirstChild; child != nullptr; child = child->NextSibling) {
             if (child->Kind != xVariableEC && child->Kind != xFormalParEC) continue;
             const auto* variable = static_cast<const VariableNode*>(child);

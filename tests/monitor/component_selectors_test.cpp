@@ -1,12 +1,13 @@
 // Component selectors on values of constructed sorts: elements, ranges,
 // components, alternatives and reference targets, shown and assigned.
+#include "monitor/component_selectors.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <string>
 
 #include "input_fixture.h"
-#include "monitor/component_selectors.h"
 #include "runtime/kernel.h"
 #include "runtime/predefined.h"
 
@@ -17,8 +18,8 @@ namespace {
 
 constexpr u32 kHeapFlags = xOF_HasHeap | xOF_GenericEqual | xOF_GenericAssign;
 
-const ArrayTypeInfo kIntArray{{xTC_Array, 0, 5 * sizeof(i32), nullptr, "IntArray", nullptr, nullptr},
-                              &xTI_Integer, 5, &xTI_Integer, 1};
+const ArrayTypeInfo kIntArray{
+    {xTC_Array, 0, 5 * sizeof(i32), nullptr, "IntArray", nullptr, nullptr}, &xTI_Integer, 5, &xTI_Integer, 1};
 
 struct Point {
     i32 X;
@@ -46,9 +47,17 @@ const EnumTypeInfo kEitherPresent{
     {xTC_ChoicePresent, 0, sizeof(i32), nullptr, "EitherPresent", nullptr, nullptr}, nullptr, 2, kEitherLiterals};
 const UnionComponent kEitherComponents[] = {{&xTI_Integer, "a"}, {&xTI_Boolean, "b"}};
 const UnionTypeInfo kChoice{{xTC_Choice, 0, sizeof(Either), nullptr, "Either", nullptr, nullptr},
-                            kEitherComponents, 2, offsetof(Either, Data), sizeof(i32), &kEitherPresent};
+                            kEitherComponents,
+                            2,
+                            offsetof(Either, Data),
+                            sizeof(i32),
+                            &kEitherPresent};
 const UnionTypeInfo kUnion{{xTC_Union, 0, sizeof(Either), nullptr, "EitherTagged", nullptr, nullptr},
-                           kEitherComponents, 2, offsetof(Either, Data), sizeof(i32), &kEitherPresent};
+                           kEitherComponents,
+                           2,
+                           offsetof(Either, Data),
+                           sizeof(i32),
+                           &kEitherPresent};
 
 const RefTypeInfo kIntRef{{xTC_Ref, 0, sizeof(void*), nullptr, "IntRef", nullptr, nullptr}, &xTI_Integer};
 
@@ -57,7 +66,9 @@ struct IntElement {
     i32 Value;
 };
 const ListTypeInfo kIntString{{xTC_String, kHeapFlags, sizeof(ListRec), nullptr, "IntString", nullptr, nullptr},
-                              &xTI_Integer, sizeof(IntElement), offsetof(IntElement, Value)};
+                              &xTI_Integer,
+                              sizeof(IntElement),
+                              offsetof(IntElement, Value)};
 
 struct MapElement {
     ListElement Link;
@@ -169,9 +180,8 @@ TEST_P(SelectTest, SelectsThePart) {
     const Values::Variable variable = values.Of(c.Of);
     Feed(c.Input);
     int result = -1;
-    EXPECT_EQ(wmtest::Printed([&] {
-                  result = xSelectComponent(c.Examine ? 1 : 0, variable.Path, variable.Type, variable.Value);
-              }),
+    EXPECT_EQ(wmtest::Printed(
+                  [&] { result = xSelectComponent(c.Examine ? 1 : 0, variable.Path, variable.Type, variable.Value); }),
               c.Printed);
     EXPECT_EQ(result, c.Result);
 }
@@ -202,8 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "A bitfield component cannot be selected for read or write\n", 0},
         SelectCase{"AssignComponent", Sort::Struct, kAssign, "!y 5\n", "Value assigned\ns!y (integer) = 5\n", 1},
         SelectCase{"ActiveAlternative", Sort::Choice, kExamine, "!a\n", "c!a (integer) = 5\n", 1},
-        SelectCase{"InactiveAlternative", Sort::Choice, kExamine, "!b\n", "Selected component (b) is not active\n",
-                   0},
+        SelectCase{"InactiveAlternative", Sort::Choice, kExamine, "!b\n", "Selected component (b) is not active\n", 0},
         SelectCase{"PresentShown", Sort::Choice, kExamine, "!Present\n", "c!Present (EitherPresent) = a\n", 1},
         SelectCase{"PresentNotAssigned", Sort::Choice, kAssign, "!Present b\n",
                    "It is not allowed to change the value of only the Present component\n", 0},
@@ -247,8 +256,8 @@ TEST_F(InputTest, AssigningAMissingIndexOfAGeneralArrayAppendsIt) {
 
 TEST_F(InputTest, GeneralArraysAreIndexedByIntegersCharactersTextsAndPIds) {
     const ParentTypeInfo month{{xTC_Syntype, 0, sizeof(i32), nullptr, "Month", nullptr, nullptr}, &xTI_Integer};
-    for (const TypeInfo* type : {&xTI_Integer, &xTI_Natural, &xTI_Character, &xTI_Charstring,
-                                 &xTI_IA5String, &xTI_Pid, static_cast<const TypeInfo*>(&month)}) {
+    for (const TypeInfo* type : {&xTI_Integer, &xTI_Natural, &xTI_Character, &xTI_Charstring, &xTI_IA5String, &xTI_Pid,
+                                 static_cast<const TypeInfo*>(&month)}) {
         EXPECT_EQ(xIsIndexSortForGeneralArray(type), 1) << type->Name;
     }
     for (const TypeInfo* type : {&xTI_Boolean, &xTI_Real, &xTI_Time, &xTI_Octet}) {

@@ -24,7 +24,8 @@ std::string ReadyQueue() {
 
 TEST_F(SessionTest, CreateMakesAnInstanceWithoutParentInBlockOne) {
     InSession([] {
-        EXPECT_EQ(Command("Create InputMan null\n"), "Process instance InputMan:2 created\nProcess scope : InputMan:2\n");
+        EXPECT_EQ(Command("Create InputMan null\n"),
+                  "Process instance InputMan:2 created\nProcess scope : InputMan:2\n");
         ProcessInstance* const created = *InputManNode.ActiveListHead;
         EXPECT_TRUE(xPIdIsNull(created->Parent));
         EXPECT_EQ(created->BlockInstNumber, 1);

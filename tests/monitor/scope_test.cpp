@@ -1,6 +1,8 @@
 // The monitor scope (its default, Scope, Set-Scope, Up, Down, Stack), the
 // process listings, the PId texts and the naming of references by their data
 // area.
+#include "monitor/scope.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -9,7 +11,6 @@
 
 #include "monitor/monitor.h"
 #include "monitor/pid_text.h"
-#include "monitor/scope.h"
 #include "monitor/trace_levels.h"
 #include "runtime/kernel.h"
 #include "session_fixture.h"

@@ -34,8 +34,7 @@ namespace session {
 
 namespace {
 
-ProcessNode* const kProcesses[] = {&xEnvProcessNode, &TimeUpdaterNode, &InputManNode, &AlarmManNode,
-                                   &ActualAlarmNode};
+ProcessNode* const kProcesses[] = {&xEnvProcessNode, &TimeUpdaterNode, &InputManNode, &AlarmManNode, &ActualAlarmNode};
 
 std::string pid(PId p) { return xPIdToText(&p); }
 

@@ -51,12 +51,15 @@ TEST_P(ParameterTest, ReadsEachParameter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, ParameterTest,
-    ::testing::Values(ParameterCase{"InParentheses", "(7, 30) ", "", 7, 30}, ParameterCase{"Blanks", " 7 30 ", "", 7, 30},
-                      ParameterCase{"Prompted", "\n7\n30\n", " Parameter 1 (Integer) :  Parameter 2 (Integer) : To Process : ", 7,
-                                    30},
-                      ParameterCase{"CommaLeavesZero", "(, 30) ", "", 0, 30}, ParameterCase{"MinusLeavesZero", "(-, 30) ", "", 0, 30},
-                      ParameterCase{"Negative", "(-7, -30) ", "", -7, -30}, ParameterCase{"ParenthesisEnds", "(7) ", "", 7, 0},
-                      ParameterCase{"EmptyList", "() ", "", 0, 0}, ParameterCase{"ZeroShown", "(?? 7, ?? 30) ", " (integer) = 0 :  (integer) = 0 : ", 7, 30}),
+    ::testing::Values(ParameterCase{"InParentheses", "(7, 30) ", "", 7, 30},
+                      ParameterCase{"Blanks", " 7 30 ", "", 7, 30},
+                      ParameterCase{"Prompted", "\n7\n30\n",
+                                    " Parameter 1 (Integer) :  Parameter 2 (Integer) : To Process : ", 7, 30},
+                      ParameterCase{"CommaLeavesZero", "(, 30) ", "", 0, 30},
+                      ParameterCase{"MinusLeavesZero", "(-, 30) ", "", 0, 30},
+                      ParameterCase{"Negative", "(-7, -30) ", "", -7, -30},
+                      ParameterCase{"ParenthesisEnds", "(7) ", "", 7, 0}, ParameterCase{"EmptyList", "() ", "", 0, 0},
+                      ParameterCase{"ZeroShown", "(?? 7, ?? 30) ", " (integer) = 0 :  (integer) = 0 : ", 7, 30}),
     [](const ::testing::TestParamInfo<ParameterCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(SessionTest, AnUnreadableParameterSendsNothing) {
@@ -144,15 +147,17 @@ TEST_F(SessionTest, OutputNoneStartsASpontaneousTransition) {
         static i32 restart[] = {3, 2, 4, 1, 0, 1};  // one more column: input none
         WaitForTimeUpdateState.Restart = restart;
         WaitForTimeUpdateState.Flags = 2;
-        EXPECT_EQ(Command("Output-None TimeUpdater\n"), "Signal 'none' sent to TimeUpdater\nProcess scope : TimeUpdater:1\n");
+        EXPECT_EQ(Command("Output-None TimeUpdater\n"),
+                  "Signal 'none' sent to TimeUpdater\nProcess scope : TimeUpdater:1\n");
         EXPECT_EQ(Port(TimeUpdaterNode), "*NONE from TimeUpdater:1");
     });
 }
 
 constexpr const char* kEnvironmentSignals[] = {
-    "bMinButtonPressed",     "bMin10ButtonPressed",     "bHourButtonPressed",     "bWakeButtonPressed",
-    "bWakeMinButtonPressed", "bWakeMin10ButtonPressed", "bWakeHourButtonPressed", "bSnoozeButtonPressed",
-    "sTypeRadioSel",         "sTypeBuzzerSel",          "sTypeOffSel",            "sBuzzerVolume()",
+    "bMinButtonPressed",      "bMin10ButtonPressed",   "bHourButtonPressed",
+    "bWakeButtonPressed",     "bWakeMinButtonPressed", "bWakeMin10ButtonPressed",
+    "bWakeHourButtonPressed", "bSnoozeButtonPressed",  "sTypeRadioSel",
+    "sTypeBuzzerSel",         "sTypeOffSel",           "sBuzzerVolume()",
 };
 
 std::string Candidates(char end) {

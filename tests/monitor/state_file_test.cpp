@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <utility>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "input_fixture.h"
+#include "session_fixture.h"
 #include "monitor/command_table.h"
 #include "monitor/monitor.h"
 #include "monitor/monitor_io.h"
@@ -116,6 +118,27 @@ void finishTransitions() {
     });
 }
 
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+// The state file of the current state, saved as the monitor would when it
+// stops now.
+std::string saveState(const std::string& path) {
+    MonitorNow = xQueues.Now;
+    EXPECT_EQ(run("Save-State " + path), "");
+    return fileText(path);
+}
+
+// Replays the state file; what the restore printed.
+std::string restoreState(const std::string& path, const std::string& contents) {
+    std::ofstream(path, std::ios::binary) << contents;
+    return run("Restore-State " + path);
+}
+
 std::vector<ProcessInstance*> readyInstances() {
     std::vector<ProcessInstance*> ready;
     xLink* const head = &xQueues.ReadyQueue->Link;
@@ -148,19 +171,8 @@ protected:
         InputTest::TearDown();
     }
 
-    // The state file of the current state, saved as the monitor would when
-    // it stops now.
-    std::string Save() {
-        MonitorNow = xQueues.Now;
-        EXPECT_EQ(run("Save-State " + path_), "");
-        return ReadFile(path_);
-    }
-
-    // Replays the state file; what the restore printed.
-    std::string Restore(const std::string& contents) {
-        WriteFile("state.sta", contents);
-        return run("Restore-State " + path_);
-    }
+    std::string Save() { return saveState(path_); }
+    std::string Restore(const std::string& contents) { return restoreState(path_, contents); }
 
     std::string path_;
     std::string initial_;
@@ -313,8 +325,9 @@ TEST_F(StateFileTest, SavingClosesTheInteractionLogAndKeepsItsName) {
 }
 
 // ---------------------------------------------------------------------------
-// Procedure frames. The system has no procedure: the tests lend TimeUpdater
-// one, Adjust, with an IN/OUT parameter Target and a variable Step.
+// Procedure frames, of the procedure Check that the session fixture lends
+// TimeUpdater (its variable Count, then its IN/OUT parameter Target), each
+// test in a session of its own.
 
 std::string hex(size_t value) {
     std::ostringstream text;
@@ -322,93 +335,56 @@ std::string hex(size_t value) {
     return text.str();
 }
 
-// Released frames stay on the free list for the next test.
-ProcedureInstance* adjustFreeList = nullptr;
+// The state file with lines in TimeUpdater's block, after its variables.
+std::string withFrameLines(const std::string& file, const std::string& lines) {
+    std::string result = file;
+    result.insert(result.find("xSet SignalEntry 0\n", result.find("Set-Scope TimeUpdater:1\n")), lines);
+    return result;
+}
 
-struct AdjustFrame {
-    ProcedureInstance Header;
-    i32* Target;
-    i32 Step;
-};
+session::CheckFrame* topFrame() {
+    return reinterpret_cast<session::CheckFrame*>(Instance(TimeUpdaterNode)->ProcedureStack);
+}
 
-class ProcedureFrameTest : public StateFileTest {
+class ProcedureFrameTest : public SessionTest {
 protected:
     void SetUp() override {
-        StateFileTest::SetUp();
-        adjust_.Kind = xProcedureEC;
-        adjust_.Parent = &TimeUpdaterNode;
-        adjust_.Name = "Adjust";
-        adjust_.StateArray = states_;
-        adjust_.FrameSize = sizeof(AdjustFrame);
-        adjust_.FreeListHead = &adjustFreeList;
-        adjust_.MaxSymbolNo = 3;
-        adjust_.FirstChild = &target_;
-        target_ = variable(xFormalParEC, "Target", offsetof(AdjustFrame, Target), xVarByAddress);
-        target_.NextSibling = &step_;
-        step_ = variable(xVariableEC, "Step", offsetof(AdjustFrame, Step), 0);
-        last_ = &TimeUpdaterNode.FirstChild;
-        while (*last_ != nullptr) last_ = &(*last_)->NextSibling;
-        *last_ = &adjust_;
+        SessionTest::SetUp();
+        path_ = WriteFile("frames.sta", "");
     }
-    void TearDown() override {
-        ProcessInstance* const timeUpdater = Instance(TimeUpdaterNode);
-        Printed([timeUpdater] {
-            while (timeUpdater->ProcedureStack != nullptr) xProcedureReturn(timeUpdater);
+    // Runs the body in a session that knows the procedure Check; file is the
+    // state file of the session's start.
+    void InCheckSession(const std::function<void(const std::string& file)>& body) {
+        InSession([this, &body] {
+            session::CallCheck(0);
+            body(saveState(path_));
         });
-        *last_ = nullptr;
-        StateFileTest::TearDown();
     }
-
-    VariableNode variable(u32 kind, const char* name, u32 offset, u32 flags) {
-        VariableNode node{};
-        node.Kind = kind;
-        node.Parent = &adjust_;
-        node.Name = name;
-        node.SortNode = &xSortInteger;
-        node.TypeInfo = &xTI_Integer;
-        node.Offset = offset;
-        node.Flags = flags;
-        return node;
-    }
-
-    // The state file with lines in TimeUpdater's block, after its variables.
-    std::string withFrameLines(const std::string& lines) const {
-        std::string file = initial_;
-        const std::string before = "xSet SignalEntry 0\n";
-        file.insert(file.find(before, file.find("Set-Scope TimeUpdater:1\n")), lines);
-        return file;
-    }
-
-    static AdjustFrame* top() { return reinterpret_cast<AdjustFrame*>(Instance(TimeUpdaterNode)->ProcedureStack); }
-
-    ProcedureNode adjust_{};
-    VariableNode target_{};
-    VariableNode step_{};
-    StateNode* states_[1] = {&xStartStateNode};
-    SymbolNode** last_ = nullptr;
+    std::string path_;
 };
 
 TEST_F(ProcedureFrameTest, FramesAndTheirAddressesRoundTrip) {
-    const std::string minute = hex(offsetof(TimeUpdaterInstance, Minute));
-    const std::string file = withFrameLines(
-        "\nxSet Call-Procedure Adjust TimeUpdater:1\nxSet Nextstate 0\nxSet RestartAddress 2\n"
-        "xSet Address Target Process TimeUpdater:1 " + minute + "\nAssign-Value Step 4\n"
-        "\nxSet Call-Procedure Adjust TimeUpdater:1\nxSet Nextstate 0\nxSet RestartAddress 3\n"
-        "xSet StaticFather Adjust:1\nxSet Address Target Procedure Adjust:1 " + hex(offsetof(AdjustFrame, Step)) +
-        "\nAssign-Value Step 9\n");
-    EXPECT_EQ(Restore(file), "");
-    AdjustFrame* const inner = top();
-    ASSERT_NE(inner, nullptr);
-    auto* const outer = reinterpret_cast<AdjustFrame*>(inner->Header.Caller);
-    ASSERT_NE(outer, nullptr);
-    auto* const timeUpdater = reinterpret_cast<TimeUpdaterInstance*>(Instance(TimeUpdaterNode));
-    EXPECT_EQ(outer->Target, &timeUpdater->Minute);
-    EXPECT_EQ(outer->Step, 4);
-    EXPECT_EQ(outer->Header.RestartAddress, 2);
-    EXPECT_EQ(inner->Target, &outer->Step);
-    EXPECT_EQ(inner->Header.StaticFather, &outer->Header);
-    EXPECT_EQ(inner->Header.RestartAddress, 3);
-    EXPECT_EQ(Save(), file);
+    InCheckSession([this](const std::string& initial) {
+        const std::string file = withFrameLines(
+            initial, "\nxSet Call-Procedure Check TimeUpdater:1\nxSet Nextstate 1\nxSet RestartAddress 0\n"
+                     "Assign-Value Count 4\nxSet Address Target Process TimeUpdater:1 " +
+                         hex(offsetof(TimeUpdaterInstance, Minute)) +
+                         "\n\nxSet Call-Procedure Check TimeUpdater:1\nxSet Nextstate 0\nxSet RestartAddress 0\n"
+                         "xSet StaticFather Check:1\nAssign-Value Count 9\nxSet Address Target Procedure Check:1 " +
+                         hex(offsetof(session::CheckFrame, Count)) + "\n");
+        EXPECT_EQ(restoreState(path_, file), "");
+        session::CheckFrame* const inner = topFrame();
+        ASSERT_NE(inner, nullptr);
+        auto* const outer = reinterpret_cast<session::CheckFrame*>(inner->Header.Caller);
+        ASSERT_NE(outer, nullptr);
+        EXPECT_EQ(outer->Target, &session::Clock().Minute);
+        EXPECT_EQ(outer->Count, 4);
+        EXPECT_EQ(outer->Header.State, 1);
+        EXPECT_EQ(inner->Target, &outer->Count);
+        EXPECT_EQ(inner->Count, 9);
+        EXPECT_EQ(inner->Header.StaticFather, &outer->Header);
+        EXPECT_EQ(saveState(path_), file);
+    });
 }
 
 // An address must name a place for an integer inside the data of the area.
@@ -422,36 +398,42 @@ void PrintTo(const AddressCase& c, std::ostream* out) { *out << c.Line; }
 class AddressTest : public ProcedureFrameTest, public ::testing::WithParamInterface<AddressCase> {};
 
 TEST_P(AddressTest, AddressOutsideItsAreaIsRefused) {
-    EXPECT_EQ(Restore(withFrameLines("\nxSet Call-Procedure Adjust TimeUpdater:1\n" + GetParam().Line + "\n")), "");
-    ASSERT_NE(top(), nullptr);
-    EXPECT_EQ(top()->Target, nullptr);
+    InCheckSession([this](const std::string& initial) {
+        EXPECT_EQ(restoreState(path_, withFrameLines(initial, "\nxSet Call-Procedure Check TimeUpdater:1\n" +
+                                                                  GetParam().Line + "\n")),
+                  "");
+        ASSERT_NE(topFrame(), nullptr);
+        EXPECT_EQ(topFrame()->Target, nullptr);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Areas, AddressTest,
     ::testing::Values(
-        AddressCase{"BeyondTheInstance",
-                    "xSet Address Target Process TimeUpdater:1 " + hex(sizeof(TimeUpdaterInstance))},
-        AddressCase{"PartlyBeyondTheInstance", "xSet Address Target Process TimeUpdater:1 " +
-                                                  hex(sizeof(TimeUpdaterInstance) - 2)},
-        AddressCase{"InTheInstanceHeader", "xSet Address Target Process TimeUpdater:1 " +
-                                               hex(offsetof(ProcessInstance, State))},
-        AddressCase{"Misaligned", "xSet Address Target Process TimeUpdater:1 " +
-                                      hex(offsetof(TimeUpdaterInstance, Minute) + 1)},
+        AddressCase{"BeyondTheInstance", "xSet Address Target Process TimeUpdater:1 " + hex(sizeof(TimeUpdaterInstance))},
+        AddressCase{"PartlyBeyondTheInstance",
+                    "xSet Address Target Process TimeUpdater:1 " + hex(sizeof(TimeUpdaterInstance) - 2)},
+        AddressCase{"InTheInstanceHeader",
+                    "xSet Address Target Process TimeUpdater:1 " + hex(offsetof(ProcessInstance, State))},
+        AddressCase{"Misaligned",
+                    "xSet Address Target Process TimeUpdater:1 " + hex(offsetof(TimeUpdaterInstance, Minute) + 1)},
         AddressCase{"HugeOffset", "xSet Address Target Process TimeUpdater:1 ffffffffffff"},
         AddressCase{"NotHexadecimal", "xSet Address Target Process TimeUpdater:1 8g"},
-        AddressCase{"FrameNotOnTheStack", "xSet Address Target Procedure Adjust:2 20"},
+        AddressCase{"FrameNotOnTheStack", "xSet Address Target Procedure Check:2 20"},
         AddressCase{"NoReplySignal", "xSet Address Target Signal bMinButtonPressed 0"},
-        AddressCase{"PlainVariable", "xSet Address Step Process TimeUpdater:1 " +
-                                         hex(offsetof(TimeUpdaterInstance, Minute))},
+        AddressCase{"PlainVariable",
+                    "xSet Address Count Process TimeUpdater:1 " + hex(offsetof(TimeUpdaterInstance, Minute))},
         AddressCase{"UnknownArea", "xSet Address Target Channel X 0"}),
     [](const auto& info) { return info.param.Name; });
 
 TEST_F(ProcedureFrameTest, StaticFatherMustCallTheFrame) {
-    EXPECT_EQ(Restore(withFrameLines("\nxSet Call-Procedure Adjust TimeUpdater:1\nxSet StaticFather Adjust:1\n")),
-              "");
-    ASSERT_NE(top(), nullptr);
-    EXPECT_EQ(top()->Header.StaticFather, nullptr);
+    InCheckSession([this](const std::string& initial) {
+        EXPECT_EQ(restoreState(path_, withFrameLines(initial, "\nxSet Call-Procedure Check TimeUpdater:1\n"
+                                                              "xSet StaticFather Check:1\n")),
+                  "");
+        ASSERT_NE(topFrame(), nullptr);
+        EXPECT_EQ(topFrame()->Header.StaticFather, nullptr);
+    });
 }
 
 // ---------------------------------------------------------------------------

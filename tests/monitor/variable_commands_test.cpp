@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
     Variables, ExamineTest,
     ::testing::Values(
         ExamineCase{"Abbreviation", "Examine-Variable Min\n", "Minute (integer) = 0\n"},
-        ExamineCase{"InParentheses", "Examine-Variable (ActualAlarm) SnoozeDelay\n", "SnoozeDelay (duration) = 300.0000\n"},
+        ExamineCase{"InParentheses", "Examine-Variable (ActualAlarm) SnoozeDelay\n",
+                    "SnoozeDelay (duration) = 300.0000\n"},
         ExamineCase{"Boolean", "Examine-Variable (ActualAlarm) AlarmTypeOff\n", "AlarmTypeOff (boolean) = true\n"},
         ExamineCase{"Ambiguous", "Examine-Variable (AlarmMan) Alarm\n",
                     "Name was ambiguous: Alarm, it might be an abbreviation of :\nAlarmMinute AlarmHour \n"},
@@ -66,7 +67,8 @@ TEST_F(SessionTest, ExamineShowsAVariableOfEveryInstanceWhenNoneIsChosen) {
 
 TEST_F(SessionTest, AssignStoresTheValueAndShowsIt) {
     InSession([] {
-        EXPECT_EQ(Command("Assign-Value\nHour\n5\n"), "Variable name : Value (Integer) : Value assigned\nHour (integer) = 5\n");
+        EXPECT_EQ(Command("Assign-Value\nHour\n5\n"),
+                  "Variable name : Value (Integer) : Value assigned\nHour (integer) = 5\n");
         EXPECT_EQ(session::Clock().Hour, 5);
         EXPECT_EQ(Command("Assign-Value Hour ?? 9\n"), " (integer) = 5 : Value assigned\nHour (integer) = 9\n");
         EXPECT_EQ(Command("Assign-Value (ActualAlarm) BuzzerIsOn true\n"),
