@@ -1,7 +1,5 @@
 #include "monitor/breakpoints.h"
 
-#include <algorithm>
-
 #include "monitor/monitor_io.h"
 #include "monitor/names.h"
 #include "monitor/pid_text.h"
@@ -12,7 +10,6 @@
 #include "runtime/symbol_kinds.h"
 #include "runtime/text_buffer.h"
 #include "runtime/value_writer.h"
-#include "toolbus/hub.h"
 
 std::vector<AtBreakpointRec> AtBreakpoints;
 std::vector<VariableBreakpointRec> VariableBreakpoints;

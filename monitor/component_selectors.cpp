@@ -1,7 +1,6 @@
 #include "monitor/component_selectors.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>

@@ -1,9 +1,8 @@
 #include "monitor/pid_text.h"
 
 #include <algorithm>
-#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "monitor/lexer.h"
 #include "monitor/monitor_io.h"
@@ -131,22 +130,6 @@ bool nameInInstance(TextBuffer buffer, ProcessInstance* instance, const void* ad
     return false;
 }
 
-bool nameBelow(TextBuffer buffer, SymbolNode* unit, const void* address) {
-    for (SymbolNode* child = unit->FirstChild; child != nullptr; child = child->NextSibling) {
-        if (child->Kind != xProcessEC) continue;
-        ProcessNode* const process = static_cast<ProcessNode*>(child);
-        if (process->ActiveListHead == nullptr) continue;
-        for (ProcessInstance* instance = *process->ActiveListHead; instance != nullptr;
-             instance = instance->NextAlive) {
-            if (nameInInstance(buffer, instance, address)) return true;
-        }
-    }
-    for (SymbolNode* child = unit->FirstChild; child != nullptr; child = child->NextSibling) {
-        if (nameBelow(buffer, child, address)) return true;
-    }
-    return false;
-}
-
 // The RPC reply record named after "Signal", "ServiceSignal" or
 // "ProcedureSignal": the signal name read must be the record's.
 SignalRec* readReplySignal(SignalRec* reply) {
@@ -200,7 +183,11 @@ Area readEntityArea(std::string& token) {
 }  // namespace
 
 i32 xNameRefAddress(TextBuffer buffer, void* address, SymbolNode* unit) {
-    return unit != nullptr && nameBelow(buffer, unit, address) ? 1 : 0;
+    if (unit == nullptr) return 0;
+    return xVisitInstancesBelow(unit,
+                                [&](ProcessInstance* instance) { return nameInInstance(buffer, instance, address); })
+               ? 1
+               : 0;
 }
 
 void* xReadEntityAddress(std::string& token) {

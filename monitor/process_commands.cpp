@@ -41,15 +41,8 @@ TimerRec* firstTimer() {
 
 int liveInstances(const ProcessNode* process) {
     int count = 0;
-    for (ProcessInstance* i = process->ActiveListHead != nullptr ? *process->ActiveListHead : nullptr; i != nullptr;
-         i = i->NextAlive) {
-        ++count;
-    }
+    for (ProcessInstance* i = xFirstLiveInstance(process); i != nullptr; i = i->NextAlive) ++count;
     return count;
-}
-
-ProcessInstance* newestInstance(const ProcessNode* process) {
-    return process->ActiveListHead != nullptr ? *process->ActiveListHead : nullptr;
 }
 
 // The start-up signal node of a process: its next sibling, or its super
@@ -284,20 +277,6 @@ void printServices(ProcessInstance* instance) {
     }
 }
 
-// The instance named by "(" PId ")" after the command word, else the scope
-// instance; NULL after a message.
-ProcessInstance* examinedInstance(std::string& token) {
-    const MonitorTokenCode next = xMonNextToken(token);
-    if (next != xTokLParen) {
-        xMonPushBackToken(next, token);
-        return xScopeInstance();
-    }
-    ProcessNode* node = nullptr;
-    ProcessInstance* const instance = xReadPId("Process : ", &node, nullptr);
-    if (instance != nullptr) xSkipOptionalToken(xTokRParen);
-    return instance;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -358,7 +337,7 @@ void xCmdCreate() {
         return;
     }
     if (parent != nullptr) record->Sender = parent->Self;
-    ProcessInstance* const before = newestInstance(process);
+    ProcessInstance* const before = xFirstLiveInstance(process);
     {
         const QuietTrace quiet;
         CreateOverride = 1;
@@ -367,7 +346,7 @@ void xCmdCreate() {
     }
     // The kernel may have released the start-up record: the report reads the
     // new instance itself.
-    ProcessInstance* const created = newestInstance(process);
+    ProcessInstance* const created = xFirstLiveInstance(process);
     if (created == nullptr || created == before) return;
     if (process == EnvNode && xRestoringStateFile() && count == 0) EnvPId = created->Self;
     xPrintf("Process instance %s created\n", xPIdToText(&created->Self));
@@ -440,7 +419,8 @@ void xCmdRearrangeReadyQueue() {
 }
 
 void xCmdExaminePId(std::string& token) {
-    ProcessInstance* const instance = examinedInstance(token);
+    bool named = false;
+    ProcessInstance* const instance = xReadCommandInstance(token, &named);
     if (instance == nullptr) return;
     printTypeChain(instance->Node);
     xPrintf("Parent    : %s\n", xPIdToText(&instance->Parent));

@@ -1,6 +1,5 @@
 #include "monitor/scope.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "monitor/lexer.h"
@@ -168,21 +167,27 @@ std::string levelStateText(const StateNode* state, bool busy) {
     return text;
 }
 
-void printProcessesOf(SymbolNode* node) {
-    for (SymbolNode* child = node->FirstChild; child != nullptr; child = child->NextSibling) {
-        if (child->Kind != xProcessEC) continue;
-        ProcessNode* const process = static_cast<ProcessNode*>(child);
-        if (process->ActiveListHead == nullptr) continue;
-        for (ProcessInstance* instance = *process->ActiveListHead; instance != nullptr;
-             instance = instance->NextAlive) {
-            xPrintProcessLine(instance, "");
-        }
-    }
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
+
+ProcessInstance* xFirstLiveInstance(const ProcessNode* process) {
+    return process->ActiveListHead != nullptr ? *process->ActiveListHead : nullptr;
+}
+
+bool xVisitInstancesBelow(SymbolNode* unit, const std::function<bool(ProcessInstance*)>& visit) {
+    for (SymbolNode* child = unit->FirstChild; child != nullptr; child = child->NextSibling) {
+        if (child->Kind != xProcessEC) continue;
+        for (ProcessInstance* i = xFirstLiveInstance(static_cast<ProcessNode*>(child)); i != nullptr;
+             i = i->NextAlive) {
+            if (visit(i)) return true;
+        }
+    }
+    for (SymbolNode* child = unit->FirstChild; child != nullptr; child = child->NextSibling) {
+        if (xVisitInstancesBelow(child, visit)) return true;
+    }
+    return false;
+}
 
 void xDefaultScope() {
     MonitorScope.Service = nullptr;
@@ -352,8 +357,10 @@ void xPrintProcessLine(ProcessInstance* instance, const char* prefix) {
 }
 
 void xListAllProcesses(SymbolNode* node) {
-    printProcessesOf(node);
-    for (SymbolNode* child = node->FirstChild; child != nullptr; child = child->NextSibling) xListAllProcesses(child);
+    xVisitInstancesBelow(node, [](ProcessInstance* instance) {
+        xPrintProcessLine(instance, "");
+        return false;
+    });
 }
 
 int xCountInputPort(const ProcessInstance* instance) {
@@ -390,8 +397,7 @@ void xCmdListProcess() {
     }
     if (node == nullptr) return;
     ProcessNode* const process = static_cast<ProcessNode*>(node);
-    // The kernel's "null" process has no instance list.
-    ProcessInstance* first = process->ActiveListHead != nullptr ? *process->ActiveListHead : nullptr;
+    ProcessInstance* const first = xFirstLiveInstance(process);
     if (first == nullptr) {
         xPrintString("No active instance\n");
         return;

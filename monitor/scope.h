@@ -3,6 +3,7 @@
 // the process listings of List-Ready-Queue and List-Process.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "runtime/records.h"
@@ -18,6 +19,15 @@ struct MonitorScopeRec {
     ServiceInstance* Service;
 };
 extern MonitorScopeRec MonitorScope;
+
+// The newest live instance of a process, NULL for none (also for the kernel's
+// "null" process, which has no instance list).
+ProcessInstance* xFirstLiveInstance(const ProcessNode* process);
+// Visits the live instances below the unit: those of its own process
+// children (in child order, newest first), then each child's subtree in turn.
+// Stops at the first instance for which visit returns true; returns whether
+// it stopped.
+bool xVisitInstancesBelow(SymbolNode* unit, const std::function<bool(ProcessInstance*)>& visit);
 
 // Sets the scope to the instance that acts next: the owner of a due timer,
 // else the head of the ready queue, else the owner of the first timer.

@@ -1,6 +1,5 @@
 #include "monitor/signal_commands.h"
 
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "monitor/pid_text.h"
 #include "monitor/process_commands.h"
 #include "monitor/running_unit.h"
+#include "monitor/scope.h"
 #include "monitor/signal_params.h"
 #include "monitor/text_trace.h"
 #include "monitor/trace_levels.h"
@@ -371,15 +371,8 @@ void xCmdOutputFromEnv(std::string& token) {
 }
 
 void xListEnvSignals(SymbolNode* node, char endChar, int* count) {
-    for (SymbolNode* child = node->FirstChild; child != nullptr; child = child->NextSibling) {
-        if (child->Kind != xProcessEC) continue;
-        auto* const process = static_cast<ProcessNode*>(child);
-        if (process->ActiveListHead == nullptr) continue;
-        for (ProcessInstance* i = *process->ActiveListHead; i != nullptr; i = i->NextAlive) {
-            listInstanceSignals(process, i, endChar, count);
-        }
-    }
-    for (SymbolNode* child = node->FirstChild; child != nullptr; child = child->NextSibling) {
-        xListEnvSignals(child, endChar, count);
-    }
+    xVisitInstancesBelow(node, [&](ProcessInstance* instance) {
+        listInstanceSignals(instance->Node, instance, endChar, count);
+        return false;
+    });
 }

@@ -103,18 +103,6 @@ void forEachInstance(SymbolNode* unit, const Visit& visit) {
     });
 }
 
-const SymbolNode* superTypeOf(const SymbolNode* unit) {
-    switch (unit->Kind) {
-        case xProcessEC:
-        case xProcessTypeEC: return static_cast<const ProcessNode*>(unit)->SuperType;
-        case xServiceEC:
-        case xServiceTypeEC: return static_cast<const ServiceNode*>(unit)->SuperType;
-        case xProcedureEC:
-        case xOperatorEC: return static_cast<const ProcedureNode*>(unit)->SuperType;
-        default: return nullptr;
-    }
-}
-
 // The steps up the unit's super-type chain to the node whose transition
 // function fn is; -1 when none is.
 template <typename Node>
@@ -159,9 +147,9 @@ void writeAssignLine(const VariableNode* variable, void* data) {
 // The variables of the unit and its super types; each synthesized variable
 // is numbered over the whole chain, the others go to the writer given.
 template <typename WriteVariable>
-void writeVariables(const SymbolNode* unit, void* data, const WriteVariable& writeVariable) {
+void writeVariables(SymbolNode* unit, void* data, const WriteVariable& writeVariable) {
     int synthesized = 0;
-    for (const SymbolNode* node = unit; node != nullptr; node = superTypeOf(node)) {
+    for (SymbolNode* node = unit; node != nullptr; node = xSuperTypeOf(node)) {
         for (const SymbolNode* child = node->FirstChild; child != nullptr; child = child->NextSibling) {
             const auto* const variable = static_cast<const VariableNode*>(child);
             if (child->Kind == xSyntVariableEC) {
@@ -232,7 +220,7 @@ void xSaveProcedureFrames(ProcedureInstance* top, ServiceInstance* service, Proc
     for (ProcedureInstance* frame = top; frame != nullptr; frame = frame->Caller) frames.push_back(frame);
     for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
         ProcedureInstance* const frame = *it;
-        const ProcedureNode* const node = frame->Node;
+        ProcedureNode* const node = frame->Node;
         put("\nxSet Call-Procedure " + qualified(node) + " " + pidText(instance->Self) + "\n");
         put("xSet Nextstate " + number(frame->State) + "\n");
         writeRestartSteps("xSet RestartPRD ", node, &ProcedureNode::PRD, frame->RestartPRD);
@@ -330,7 +318,7 @@ void writeSignalEntry(ProcessInstance* instance) {
 }
 
 void writeServiceBlock(ProcessInstance* instance, ServiceInstance* service) {
-    const ServiceNode* const node = service->ServiceNode;
+    ServiceNode* const node = service->ServiceNode;
     put("\nSet-Scope " + pidText(instance->Self) + " " + node->Name + "\n");
     put("xSet Nextstate " + number(service->State) + "\n");
     writeRestartSteps("xSet RestartPAD ", node, &ServiceNode::PAD, service->RestartPAD);
@@ -605,7 +593,7 @@ void xUnlinkTimerSignal(SignalRec* signal) {
     xClearTimerSlot(xPIdInstance(signal->Receiver), signal);
 }
 
-void xWriteInstanceState(const SymbolNode* unit, void* data) {
+void xWriteInstanceState(SymbolNode* unit, void* data) {
     writeVariables(unit, data, [data](const VariableNode* variable) {
         writeAssignLine(variable, data);
         if (variable->Kind == xVariableEC && variable->ExportedOffset != 0) {

@@ -39,4 +39,4 @@ void xUnlinkTimerSignal(SignalRec* signal);
 
 // The variable lines of a unit (its variables, then those of its super types)
 // for the data area of one instance, service instance or frame.
-void xWriteInstanceState(const SymbolNode* unit, void* data);
+void xWriteInstanceState(SymbolNode* unit, void* data);

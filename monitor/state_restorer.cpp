@@ -22,11 +22,11 @@
 #include <cstdint>
 #include <string>
 
-#include "monitor/command_table.h"
 #include "monitor/monitor.h"
 #include "monitor/monitor_io.h"
 #include "monitor/names.h"
 #include "monitor/process_commands.h"
+#include "monitor/running_unit.h"
 #include "monitor/scope.h"
 #include "monitor/state_file.h"
 #include "monitor/step_control.h"
@@ -117,25 +117,21 @@ ProcessInstance* scopeInstance() { return MonitorScope.Instance; }
 struct ScopeLevel {
     SymbolNode* Unit = nullptr;
     void* Data = nullptr;
+    i32* RestartAddress = nullptr;
+    i32* State = nullptr;
 };
 
 ScopeLevel scopeLevel() {
-    if (ProcedureInstance* frame = MonitorScope.Frame; frame != nullptr) return {frame->Node, frame};
-    if (ServiceInstance* service = MonitorScope.Service; service != nullptr) return {service->ServiceNode, service};
-    if (ProcessInstance* instance = MonitorScope.Instance; instance != nullptr) return {instance->Node, instance};
-    return {};
-}
-
-const SymbolNode* superTypeOf(const SymbolNode* unit) {
-    switch (unit->Kind) {
-        case xProcessEC:
-        case xProcessTypeEC: return static_cast<const ProcessNode*>(unit)->SuperType;
-        case xServiceEC:
-        case xServiceTypeEC: return static_cast<const ServiceNode*>(unit)->SuperType;
-        case xProcedureEC:
-        case xOperatorEC: return static_cast<const ProcedureNode*>(unit)->SuperType;
-        default: return nullptr;
+    if (ProcedureInstance* frame = MonitorScope.Frame; frame != nullptr) {
+        return {frame->Node, frame, &frame->RestartAddress, &frame->State};
     }
+    if (ServiceInstance* service = MonitorScope.Service; service != nullptr) {
+        return {service->ServiceNode, service, &service->RestartAddress, &service->State};
+    }
+    if (ProcessInstance* instance = MonitorScope.Instance; instance != nullptr) {
+        return {instance->Node, instance, &instance->RestartAddress, &instance->State};
+    }
+    return {};
 }
 
 // The node n steps up the chain, NULL when the chain is shorter.
@@ -149,10 +145,10 @@ Node* stepsUp(Node* node, i32 steps) {
 // A state number the unit can be in: the start state, the decision error
 // state, the state of waiting for a reply, or one of the unit's own states
 // (those of its super types included).
-bool isStateOf(const SymbolNode* unit, i32 state) {
+bool isStateOf(SymbolNode* unit, i32 state) {
     if (state == 0 || state == -2 || state == -3) return true;
     if (state < 0) return false;
-    for (const SymbolNode* node = unit; node != nullptr; node = superTypeOf(node)) {
+    for (SymbolNode* node = unit; node != nullptr; node = xSuperTypeOf(node)) {
         for (const SymbolNode* child = node->FirstChild; child != nullptr; child = child->NextSibling) {
             if (child->Kind == xStateEC && static_cast<const StateNode*>(child)->StateNumber == state) return true;
         }
@@ -160,22 +156,12 @@ bool isStateOf(const SymbolNode* unit, i32 state) {
     return false;
 }
 
-i32 maxSymbolNo(const SymbolNode* unit) {
-    switch (unit->Kind) {
-        case xProcessEC:
-        case xProcessTypeEC: return static_cast<const ProcessNode*>(unit)->MaxSymbolNo;
-        case xServiceEC:
-        case xServiceTypeEC: return static_cast<const ServiceNode*>(unit)->MaxSymbolNo;
-        default: return static_cast<const ProcedureNode*>(unit)->MaxSymbolNo;
-    }
-}
-
 // A symbol number of the unit or of one of its super types (a restart point
 // may lie in the transition of a super type).
-bool isSymbolOf(const SymbolNode* unit, i32 symbol) {
+bool isSymbolOf(SymbolNode* unit, i32 symbol) {
     if (symbol == 0) return true;
-    for (const SymbolNode* node = unit; node != nullptr; node = superTypeOf(node)) {
-        if (symbol > 0 && symbol <= maxSymbolNo(node)) return true;
+    for (SymbolNode* node = unit; node != nullptr; node = xSuperTypeOf(node)) {
+        if (symbol > 0 && symbol <= xUnitTables(node).MaxSymbolNo) return true;
     }
     return false;
 }
@@ -312,15 +298,23 @@ void setBlockInstNumber() {
     if (ProcessInstance* instance = scopeInstance(); instance != nullptr) instance->BlockInstNumber = n;
 }
 
-void setExportedValue(std::string& token) {
+// "Variable name : " of the scope; NULL after a message. With bang a "!"
+// directly after the name belongs to it.
+VariableNode* readScopeVariable(std::string& token, bool bang) {
     int isDefault = 0;
     if (xReadVariableName("Variable name : ", token, &isDefault, 0) != xTokName) {
         xPrintString("Illegal variable name\n");
-        return;
+        return nullptr;
     }
+    if (bang && *MonitorIo.Cursor == '!') token += static_cast<char>(xMonGetChar());
     VariableNode* variable = nullptr;
     void* address = nullptr;
-    if (!xLookupScopeVariable(token.c_str(), &variable, &address)) return;
+    return xLookupScopeVariable(token.c_str(), &variable, &address) ? variable : nullptr;
+}
+
+void setExportedValue(std::string& token) {
+    VariableNode* const variable = readScopeVariable(token, false);
+    if (variable == nullptr) return;
     const ScopeLevel level = scopeLevel();
     if (variable->Kind != xVariableEC || variable->ExportedOffset == 0 || level.Data == nullptr) {
         xPrintString("Illegal variable\n");
@@ -354,7 +348,7 @@ void setSyntVariable() {
     const ScopeLevel level = scopeLevel();
     if (level.Unit == nullptr) return;
     i32 count = 0;
-    for (const SymbolNode* node = level.Unit; node != nullptr; node = superTypeOf(node)) {
+    for (SymbolNode* node = level.Unit; node != nullptr; node = xSuperTypeOf(node)) {
         for (const SymbolNode* child = node->FirstChild; child != nullptr; child = child->NextSibling) {
             if (child->Kind != xSyntVariableEC || ++count != n) continue;
             const auto* const variable = static_cast<const VariableNode*>(child);
@@ -406,24 +400,22 @@ void setActiveService() {
     instance->ActiveSrv = service;
 }
 
-void setRestartAddress() {
+// Sets the restart address or the state of the innermost level in scope, when
+// the number is one of the level's unit.
+void setLevelNumber(const char* prompt, bool (*isOfUnit)(SymbolNode* unit, i32 number), i32* ScopeLevel::*field) {
     i32 n = 0;
-    if (!readNumber("Value : ", &n)) return;
+    if (!readNumber(prompt, &n)) return;
     const ScopeLevel level = scopeLevel();
     if (level.Unit == nullptr) return;
-    if (!isSymbolOf(level.Unit, n)) {
+    if (!isOfUnit(level.Unit, n)) {
         xPrintString("Illegal value\n");
         return;
     }
     unready(MonitorScope.Instance);
-    if (ProcedureInstance* frame = MonitorScope.Frame; frame != nullptr) {
-        frame->RestartAddress = n;
-    } else if (ServiceInstance* service = MonitorScope.Service; service != nullptr) {
-        service->RestartAddress = n;
-    } else {
-        MonitorScope.Instance->RestartAddress = n;
-    }
+    *(level.*field) = n;
 }
+
+void setRestartAddress() { setLevelNumber("Value : ", isSymbolOf, &ScopeLevel::RestartAddress); }
 
 void setRestartPAD() {
     i32 n = 0;
@@ -478,24 +470,8 @@ void setInTransition() {
     }
 }
 
-void setNextstate() {
-    i32 n = 0;
-    if (!readNumber("Statenumber : ", &n)) return;
-    const ScopeLevel level = scopeLevel();
-    if (level.Unit == nullptr) return;
-    if (!isStateOf(level.Unit, n)) {
-        xPrintString("Illegal value\n");
-        return;
-    }
-    unready(MonitorScope.Instance);
-    if (ProcedureInstance* frame = MonitorScope.Frame; frame != nullptr) {
-        frame->State = n;
-    } else if (ServiceInstance* service = MonitorScope.Service; service != nullptr) {
-        service->State = n;
-    } else {
-        MonitorScope.Instance->State = n;
-    }
-}
+// No nextstate processing takes place.
+void setNextstate() { setLevelNumber("Statenumber : ", isStateOf, &ScopeLevel::State); }
 
 void setNow() {
     SdlTime now{};
@@ -739,16 +715,8 @@ void restoreAddress(std::string& token) {
         xPrintString("Must be in a procedure\n");
         return;
     }
-    int isDefault = 0;
-    if (xReadVariableName("Variable name : ", token, &isDefault, 0) != xTokName) {
-        xPrintString("Illegal variable name\n");
-        return;
-    }
-    // A "!" directly after the name belongs to it.
-    if (*MonitorIo.Cursor == '!') token += static_cast<char>(xMonGetChar());
-    VariableNode* parameter = nullptr;
-    void* address = nullptr;
-    if (!xLookupScopeVariable(token.c_str(), &parameter, &address)) return;
+    VariableNode* const parameter = readScopeVariable(token, true);
+    if (parameter == nullptr) return;
     const bool byAddress = parameter->Kind == xFormalParEC && (parameter->Flags & xVarByAddress) != 0;
     const bool own = parameter->Kind == xFormalParEC && xIsOwnParameter(parameter);
     if (!byAddress && !own) {

@@ -1,4 +1,6 @@
-// Step control and breakpoints.
+// Step control: the stop test before each statement, the step counters of
+// the stepping commands, the Proceed-Until limit and the time prompt. The
+// breakpoints that the stop test consults are in monitor/breakpoints.h.
 #pragma once
 
 #include "runtime/records.h"

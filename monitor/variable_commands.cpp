@@ -153,8 +153,7 @@ void examineBody(std::string& token) {
     readScopePId(token, &named, &process, &given);
     bool everyInstance = false;
     if (given) {
-        ProcessInstance* const first =
-            process != nullptr && process->ActiveListHead != nullptr ? *process->ActiveListHead : nullptr;
+        ProcessInstance* const first = process != nullptr ? xFirstLiveInstance(process) : nullptr;
         if (named == nullptr) {
             if (first == nullptr) return;
             named = first;
@@ -216,16 +215,10 @@ void assignPIdField(const PIdField& field) {
 }
 
 void assignBody(std::string& token) {
-    ProcessInstance* named = nullptr;
-    ProcessNode* process = nullptr;
-    bool given = false;
-    readScopePId(token, &named, &process, &given);
-    if (given) {
-        if (named == nullptr) return;
-        scopeAt(named);
-        xSkipOptionalToken(xTokRParen);
-    }
-    if (xScopeInstance() == nullptr) return;
+    bool named = false;
+    ProcessInstance* const instance = xReadCommandInstance(token, &named);
+    if (instance == nullptr) return;
+    if (named) scopeAt(instance);
     int isDefault = 0;
     const MonitorTokenCode word = xReadVariableName("Variable name : ", token, &isDefault, 0);
     if (word == xTokParent || word == xTokOffspring || word == xTokSender) {
@@ -258,16 +251,8 @@ void xCmdAssignValue(std::string& token) {
 }
 
 void xCmdListInputPort(std::string& token) {
-    ProcessInstance* instance = MonitorScope.Instance;
-    ProcessNode* process = nullptr;
-    bool given = false;
-    readScopePId(token, &instance, &process, &given);
-    if (given) {
-        if (instance == nullptr) return;
-        xSkipOptionalToken(xTokRParen);
-    } else {
-        instance = xScopeInstance();
-    }
+    bool named = false;
+    ProcessInstance* const instance = xReadCommandInstance(token, &named);
     if (instance == nullptr) return;
     xPrintf("Input port of %s\n", xPIdToText(&instance->Self));
     int entry = 0;
@@ -281,6 +266,15 @@ void xCmdListInputPort(std::string& token) {
                 xPIdToText(&signal->Sender));
     }
     if (entry == 0) xPrintString("The input port is empty\n");
+}
+
+ProcessInstance* xReadCommandInstance(std::string& token, bool* named) {
+    ProcessInstance* instance = nullptr;
+    ProcessNode* process = nullptr;
+    readScopePId(token, &instance, &process, named);
+    if (!*named) return xScopeInstance();
+    if (instance != nullptr) xSkipOptionalToken(xTokRParen);
+    return instance;
 }
 
 bool xSkipOptionalToken(MonitorTokenCode wanted) {

@@ -22,6 +22,10 @@ void xCmdListInputPort(std::string& token);
 // again. Returns the token read.
 MonitorTokenCode xReadPromptedName(const char* prompt, std::string& name, int* isDefault, int allowDefault,
                                    const std::function<void()>& listCandidates);
+// The instance a command acts on: the one named by "(" PId ")" right after the
+// command word (named is then set), else the scope instance; NULL after a
+// message.
+ProcessInstance* xReadCommandInstance(std::string& token, bool* named);
 // Consumes the next token when it is the one wanted; true when it was.
 bool xSkipOptionalToken(MonitorTokenCode wanted);
 // Reads a variable name, prompting when the line is used up; "?" lists the

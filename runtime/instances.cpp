@@ -8,7 +8,8 @@
 // released by a restore is marked dead and its handle is never resolved again.
 #include <algorithm>
 #include <cstring>
-#include <deque>
+#include <memory>
+#include <vector>
 
 #include "monitor/msc_trace.h"
 #include "monitor/step_hook.h"
@@ -21,14 +22,20 @@ struct PIdEntry {
     LocalPIdRec Rec;
     bool Dead;
 };
-// A deque keeps every record in place as it grows.
-std::deque<PIdEntry>& pidTable() {
-    static std::deque<PIdEntry> table;
+// Each record has its own allocation, so it stays in place as the table grows.
+std::vector<std::unique_ptr<PIdEntry>>& pidTable() {
+    static std::vector<std::unique_ptr<PIdEntry>> table;
     return table;
 }
 
+// The entry of a handle, NULL for handle 0 and handles never given out.
+PIdEntry* pidEntry(u32 handle) {
+    const auto& table = pidTable();
+    return handle == 0 || handle > table.size() ? nullptr : table[handle - 1].get();
+}
+
 u32 newLocalRec(ProcessInstance* instance) {
-    pidTable().push_back({{instance, 0, 0}, false});
+    pidTable().push_back(std::make_unique<PIdEntry>(PIdEntry{{instance, 0, 0}, false}));
     return static_cast<u32>(pidTable().size());
 }
 
@@ -38,14 +45,10 @@ bool isLocal(PId p) { return p.NodeNumber == xOwnProcessNumber(); }
 
 // ---------------------------------------------------------------------------
 // PIds.
-int xPIdEqual(PId a, PId b) { return a.NodeNumber == b.NodeNumber && a.Local == b.Local ? 1 : 0; }
-
-int xPIdIsNull(PId p) { return p.NodeNumber == 0 && p.Local == 0 ? 1 : 0; }
-
 LocalPIdRec* xLocalRec(PId p) {
-    if (p.Local == 0 || p.Local > pidTable().size() || !isLocal(p)) return nullptr;
-    PIdEntry& entry = pidTable()[p.Local - 1];
-    return entry.Dead ? nullptr : &entry.Rec;
+    PIdEntry* const entry = pidEntry(p.Local);
+    if (entry == nullptr || entry->Dead || !isLocal(p)) return nullptr;
+    return &entry->Rec;
 }
 
 ProcessInstance* xPIdInstance(PId p) {
@@ -60,7 +63,7 @@ int xPIdIsStale(PId p) {
 }
 
 void xReleaseLocalRec(PId p) {
-    if (xLocalRec(p) != nullptr) pidTable()[p.Local - 1].Dead = true;
+    if (xLocalRec(p) != nullptr) pidEntry(p.Local)->Dead = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -108,12 +111,12 @@ PId xNewProcessInstance(ProcessNode* node, PId parent) {
     if (instance != nullptr) {
         handle = instance->Self.Local;  // the fresh record its release left
         std::memset(static_cast<void*>(instance), 0, size);
-        if (handle == 0 || handle > pidTable().size() || pidTable()[handle - 1].Dead) handle = newLocalRec(instance);
+        if (const PIdEntry* entry = pidEntry(handle); entry == nullptr || entry->Dead) handle = newLocalRec(instance);
     } else {
         instance = static_cast<ProcessInstance*>(xAlloc(size));
         handle = newLocalRec(instance);
     }
-    LocalPIdRec& rec = pidTable()[handle - 1].Rec;
+    LocalPIdRec& rec = pidEntry(handle)->Rec;
     instance->Self = {xOwnProcessNumber(), handle};
     rec.Instance = instance;
     instance->Node = node;

@@ -39,7 +39,14 @@ extern ProcessNode xNullProcessNode;
 // ---------------------------------------------------------------------------
 // Symbol table and records.
 void xAddSymbolNode(SymbolNode* node);
-int xInNullTermList(const void* item, SymbolNode* const* array);
+// 1 when item is an entry of the NULL-terminated array (a NULL array has none).
+inline int xInNullTermList(const void* item, SymbolNode* const* array) {
+    if (array == nullptr) return 0;
+    for (; *array != nullptr; ++array) {
+        if (*array == item) return 1;
+    }
+    return 0;
+}
 SymbolNode* xFindDefiningScope(SymbolNode* node, SymbolNode* target);
 // The super type a system, block, process, service, procedure or operator node
 // inherits from; NULL for any other kind and at the end of the chain.
@@ -49,8 +56,8 @@ int xAddEnvPath(SymbolNode* pathNode);
 SymbolNode* xPushRecordA(void* record, SymbolNode* owner);
 SymbolNode* xPushRecordB(void* record, SymbolNode* owner);
 
-int xPIdEqual(PId a, PId b);
-int xPIdIsNull(PId p);
+inline int xPIdEqual(PId a, PId b) { return a.NodeNumber == b.NodeNumber && a.Local == b.Local ? 1 : 0; }
+inline int xPIdIsNull(PId p) { return p.NodeNumber == 0 && p.Local == 0 ? 1 : 0; }
 // The LocalPIdRec a PId's handle names, or NULL for handle 0 or an unknown handle.
 LocalPIdRec* xLocalRec(PId p);
 // The live instance a PId names: NULL for NULL, foreign, unknown or stale PIds.
@@ -85,9 +92,25 @@ void xProcedureCall(ProcedureInstance* frame, ProcessInstance* instance, int sta
                     i32 restartAddress);
 ProcedureInstance* xProcedureReturn(ProcessInstance* instance);
 
-// Circular doubly linked lists with a dummy head.
-xLink* xUnlink(xLink* item);
-void xLinkAfter(xLink* item, xLink* position);
+// Circular doubly linked lists with a dummy head. An item whose Pre is NULL is
+// in no list: unlinking it only clears its links.
+inline xLink* xUnlink(xLink* item) {
+    if (item->Pre != nullptr) {
+        item->Pre->Suc = item->Suc;
+        item->Suc->Pre = item->Pre;
+    }
+    item->Pre = nullptr;
+    item->Suc = nullptr;
+    return item;
+}
+// Links item behind position, taking it out of its list first.
+inline void xLinkAfter(xLink* item, xLink* position) {
+    if (item->Suc != nullptr) xUnlink(item);
+    item->Suc = position->Suc;
+    item->Pre = position;
+    position->Suc->Pre = item;
+    position->Suc = item;
+}
 
 // ---------------------------------------------------------------------------
 // Output, routing and input classification.

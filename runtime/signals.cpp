@@ -1,5 +1,4 @@
-// Signal and timer records with their free lists, and the primitives of the
-// circular doubly linked lists.
+// Signal and timer records with their free lists.
 //
 // Released records are kept for reuse, never returned to the allocator: plain
 // and RPC signals without parameters share one list, timers without parameters
@@ -78,24 +77,4 @@ void xFreeSignal(SignalRec** record) {
     if (*record == nullptr) return;
     if (xParamFreeFn paramFree = (*record)->Node->ParamFreeFn; paramFree != nullptr) paramFree(*record);
     xDisposeSignal(record);
-}
-
-// ---------------------------------------------------------------------------
-// List primitives.
-xLink* xUnlink(xLink* item) {
-    if (item->Pre != nullptr) {
-        item->Pre->Suc = item->Suc;
-        item->Suc->Pre = item->Pre;
-    }
-    item->Pre = nullptr;
-    item->Suc = nullptr;
-    return item;
-}
-
-void xLinkAfter(xLink* item, xLink* position) {
-    if (item->Suc != nullptr) xUnlink(item);
-    item->Suc = position->Suc;
-    item->Pre = position;
-    position->Suc->Pre = item;
-    position->Suc = item;
 }

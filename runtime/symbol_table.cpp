@@ -179,14 +179,6 @@ void xAddSymbolNode(SymbolNode* node) {
     if (node->Kind == xProcessEC) static_cast<ProcessNode*>(node)->NextInstanceNo = 1;
 }
 
-int xInNullTermList(const void* item, SymbolNode* const* array) {
-    if (array == nullptr) return 0;
-    for (; *array != nullptr; ++array) {
-        if (*array == item) return 1;
-    }
-    return 0;
-}
-
 // ---------------------------------------------------------------------------
 // Scopes and inheritance.
 SymbolNode* xSuperTypeOf(SymbolNode* node) {

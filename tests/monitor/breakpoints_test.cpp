@@ -20,6 +20,7 @@ namespace {
 
 using wmtest::Instance;
 using wmtest::Printed;
+using wmtest::SelfOf;
 
 #define TU_REF(rest) "#KMTREF(SDL," WAKEMINDER_DIAGRAM_DIR "TimeUpdater.spr" rest
 
@@ -58,17 +59,7 @@ protected:
     static std::string UnreadLine() { return MonitorIo.Cursor; }
 };
 
-PId SelfOf(ProcessNode& node) { return Instance(node)->Self; }
-
 PId ForeignPId() { return {xOwnProcessNumber() + 1, 7}; }
-
-SignalRec Signal(SignalNode& node, PId receiver, PId sender) {
-    SignalRec signal{};
-    signal.Node = &node;
-    signal.Receiver = receiver;
-    signal.Sender = sender;
-    return signal;
-}
 
 // ---------------------------------------------------------------------------
 // Output patterns.
@@ -105,7 +96,7 @@ TEST_P(OutputPatternTest, Matches) {
     pattern.ReceiverInstanceNo = c.ReceiverInstanceNo;
     pattern.SenderProcess = c.SenderProcess;
     pattern.SenderInstanceNo = c.SenderInstanceNo;
-    SignalRec signal = Signal(*c.Node, c.Receiver(), c.Sender());
+    SignalRec signal = wmtest::Plain(*c.Node, c.Receiver(), c.Sender());
     EXPECT_EQ(xMatchOutputBreakpoint(pattern, &signal), c.Matches);
 }
 
@@ -154,7 +145,7 @@ class CountdownTest : public BreakpointTest, public ::testing::WithParamInterfac
 TEST_P(CountdownTest, FiresAtEveryNthMatch) {
     OutputBreakpointRec pattern{};
     pattern.N = pattern.Countdown = GetParam().N;
-    SignalRec signal = Signal(iTimeToAlarmNode, SelfOf(AlarmManNode), SelfOf(TimeUpdaterNode));
+    SignalRec signal = wmtest::Plain(iTimeToAlarmNode, SelfOf(AlarmManNode), SelfOf(TimeUpdaterNode));
     std::string fired;
     for (int match = 0; match < 7; ++match) fired += xMatchOutputBreakpoint(pattern, &signal) ? '1' : '0';
     EXPECT_EQ(fired, GetParam().Fired);
@@ -172,7 +163,7 @@ protected:
     void SetUp() override {
         BreakpointTest::SetUp();
         instance_ = *Instance(TimeUpdaterNode);
-        timer_ = Signal(waitMinuteTimerNode, instance_.Self, instance_.Self);
+        timer_ = wmtest::Plain(waitMinuteTimerNode, instance_.Self, instance_.Self);
         instance_.Signal = &timer_;
     }
     // The pattern: process and instance, service, state, input, sender and instance.
@@ -212,10 +203,40 @@ TEST_F(TransitionPatternTest, AServiceIsRequiredWhenOneIsAsked) {
 
 TEST_F(TransitionPatternTest, TheStartTransitionIsInTheStartState) {
     instance_.State = 0;
-    SignalRec startup = Signal(TimeUpdaterStartup, instance_.Self, NullPId);
+    SignalRec startup = wmtest::Plain(TimeUpdaterStartup, instance_.Self, NullPId);
     instance_.Signal = &startup;
     EXPECT_EQ(Matches(nullptr, 0, nullptr, &xStartStateNode, nullptr, &InputManNode, 2), 1);
     EXPECT_EQ(Matches(nullptr, 0, nullptr, &WaitForTimeUpdateState, nullptr, nullptr, 0), 0);
+}
+
+// The first breakpoint that fires ends the scan: a later one that matches as
+// well keeps its countdown; one that only counts down lets the scan go on.
+TEST_F(TransitionPatternTest, OnlyTheFirstBreakpointThatFiresCounts) {
+    TransitionBreakpointRec countsDown{};
+    countsDown.Countdown = countsDown.N = 2;
+    TransitionBreakpointRec fires{};
+    fires.Command = "List-Ready-Queue";
+    TransitionBreakpointRec later{};
+    later.Countdown = later.N = 3;
+    TransitionBreakpoints = {countsDown, fires, later};
+    EXPECT_EQ(Printed([this] { EXPECT_EQ(xCheckTransitionBreakpoints(&instance_), 1); }),
+              "\nBreakpoint matched by transition\n");
+    EXPECT_EQ(TransitionBreakpoints[0].Countdown, 1);
+    EXPECT_EQ(TransitionBreakpoints[2].Countdown, 3);
+    EXPECT_EQ(UnreadLine(), "List-Ready-Queue\n");
+}
+
+TEST_F(BreakpointTest, OnlyTheFirstOutputBreakpointFires) {
+    OutputBreakpointRec first{};
+    first.Signal = &iTimeToShowNode;
+    OutputBreakpointRec second{};
+    second.Countdown = second.N = 2;
+    OutputBreakpoints = {first, second};
+    SignalRec signal = wmtest::Plain(iTimeToShowNode, EnvPId, SelfOf(TimeUpdaterNode));
+    EXPECT_EQ(Printed([&] { EXPECT_EQ(xCheckOutputBreakpoints(&signal), 1); }),
+              "\nBreakpoint matched by output of iTimeToShow\n");
+    EXPECT_EQ(OutputBreakpoints[1].Countdown, 2);
+    EXPECT_EQ(UnreadLine(), "") << "no command";
 }
 
 // ---------------------------------------------------------------------------
