@@ -113,9 +113,10 @@ bool mustStop() {
     return StopRequested == 1;
 }
 
-// Charges the delay of the symbol at which the next transition starts.
+// Charges the delay of the symbol at which the next transition starts (there
+// are delays only in performance simulation).
 void delayStartSymbol() {
-    if (instanceBeforeTransition() != nullptr) xDelaySymbol(-1);
+    if (PerformanceSimulationOn && instanceBeforeTransition() != nullptr) xDelaySymbol(-1);
 }
 
 void firstStop() {
@@ -240,6 +241,21 @@ void commandLoop() {
     }
 }
 
+// The monitor stops: it reads and executes commands until one lets the
+// simulation go on. Rare beside the turns on which it does not stop, so it is
+// kept out of the scheduler's way.
+[[gnu::cold]] void stopForCommands() {
+    if (EntryState == MonitorEntryState::BeforeFirstStop) firstStop();
+    MonitorNow = xQueues.Now;
+    if (!ContinueResume) endRunModes();
+    InMonitor = 1;
+    xDefaultScope();
+    xShowScope(0);
+    commandLoop();
+    delayStartSymbol();
+    InMonitor = 0;
+}
+
 }  // namespace
 
 void xInitMonitor() {
@@ -262,17 +278,9 @@ void xInitMonitor() {
 }
 
 void xMonitor() {
-    if (!mustStop()) {
-        delayStartSymbol();
+    if (mustStop()) {
+        stopForCommands();
         return;
     }
-    if (EntryState == MonitorEntryState::BeforeFirstStop) firstStop();
-    MonitorNow = xQueues.Now;
-    if (!ContinueResume) endRunModes();
-    InMonitor = 1;
-    xDefaultScope();
-    xShowScope(0);
-    commandLoop();
     delayStartSymbol();
-    InMonitor = 0;
 }

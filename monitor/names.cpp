@@ -627,6 +627,9 @@ int xReadPositiveInt(const char* prompt, int* value, int* isDefault) {
         token = xMonNextToken(text);
     }
     if (token == xTokEndOfLine || token == xTokMinus) {
+        // An empty answer leaves its line end for the next reader, as the name
+        // prompts do, so that a following prompt still appears.
+        if (token == xTokEndOfLine) xMonPushBackToken(token, text);
         *isDefault = 1;
         return 1;
     }

@@ -44,6 +44,17 @@ struct RunningUnit {
 
 RunningUnit xRunningUnit(ProcessInstance* instance);
 
+// The Owner of xRunningUnit. An instance without services and procedure frames
+// that runs its own process's transition function is its own unit's owner: the
+// step hook, which asks before every statement, then needs no full unit.
+inline SymbolNode* xRunningOwner(ProcessInstance* instance) {
+    if (instance->ActiveSrv == nullptr && instance->ProcedureStack == nullptr &&
+        instance->RestartPAD == instance->Node->PAD) {
+        return instance->Node;
+    }
+    return xRunningUnit(instance).Owner;
+}
+
 // The reference of a symbol of the unit ("" outside its range), with its kind
 // stored through kind when given.
 const char* xUnitSymbolRef(const RunningUnit& unit, i32 symbolNo, i32* kind = nullptr);

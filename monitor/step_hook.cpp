@@ -87,7 +87,7 @@ void xInitStepPosition() {
 }
 
 void xSetCurrentSymbol(ProcessInstance* instance, i32 symbolNo) {
-    const UnitTables tables = xUnitTables(xRunningUnit(instance).Owner);
+    const UnitTables tables = xUnitTables(xRunningOwner(instance));
     CurrentSymbolNo = symbolNo;
     i32 kind = 0;
     CurrentSymbolRef = tables.SymbolRefFn != nullptr ? tables.SymbolRefFn(symbolNo, &kind) : "";

@@ -413,6 +413,11 @@ xOutputOutcome deliverToEnvironment(SignalRec* signal, int depth) {
         return xOutputOutcome::ToEnvironment;
     }
     ProcessInstance* env = xPIdInstance(EnvPId);
+    if (env == nullptr) {
+        // No environment instance to keep it (a restored state without one).
+        xFreeSignal(&signal);
+        return xOutputOutcome::ToEnvironment;
+    }
     xLinkAfter(&signal->Link, env->InputPort.Pre);
     int count = 0;
     for (const xLink* l = env->InputPort.Suc; l != &env->InputPort; l = l->Suc) ++count;

@@ -42,15 +42,3 @@ SdlDuration xMulDurationReal(SdlDuration d, double r) {
 SdlDuration xDivDurationReal(SdlDuration d, double r) {
     return fromReal((d.Seconds + d.NanoSeconds * 1e-9) / r);
 }
-
-int xLessTime(SdlTime a, SdlTime b) {
-    return a.Seconds < b.Seconds || (a.Seconds == b.Seconds && a.NanoSeconds < b.NanoSeconds);
-}
-
-int xLessEqualTime(SdlTime a, SdlTime b) {
-    return a.Seconds < b.Seconds || (a.Seconds == b.Seconds && a.NanoSeconds <= b.NanoSeconds);
-}
-
-int xEqualTime(SdlTime a, SdlTime b) { return a.Seconds == b.Seconds && a.NanoSeconds == b.NanoSeconds; }
-
-SdlDuration xMakeDuration(i32 seconds, i32 nanoSeconds) { return {seconds, nanoSeconds}; }

@@ -13,8 +13,14 @@ SdlDuration xNegDuration(SdlDuration d);
 SdlTime xMinusTime(SdlTime a, SdlDuration b);
 SdlDuration xMulDurationReal(SdlDuration d, double r);
 SdlDuration xDivDurationReal(SdlDuration d, double r);
-int xLessTime(SdlTime a, SdlTime b);
-int xLessEqualTime(SdlTime a, SdlTime b);
-int xEqualTime(SdlTime a, SdlTime b);
+// The comparisons are inline: the scheduler and the timer queue compare times
+// on every turn.
+inline int xLessTime(SdlTime a, SdlTime b) {
+    return a.Seconds < b.Seconds || (a.Seconds == b.Seconds && a.NanoSeconds < b.NanoSeconds);
+}
+inline int xLessEqualTime(SdlTime a, SdlTime b) {
+    return a.Seconds < b.Seconds || (a.Seconds == b.Seconds && a.NanoSeconds <= b.NanoSeconds);
+}
+inline int xEqualTime(SdlTime a, SdlTime b) { return a.Seconds == b.Seconds && a.NanoSeconds == b.NanoSeconds; }
 // The pair exactly as passed, not normalised.
-SdlDuration xMakeDuration(i32 seconds, i32 nanoSeconds);
+inline SdlDuration xMakeDuration(i32 seconds, i32 nanoSeconds) { return {seconds, nanoSeconds}; }

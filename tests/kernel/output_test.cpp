@@ -323,6 +323,25 @@ TEST_F(OutputTest, EnvironmentPortKeepsTwentySignals) {
               xOutputOutcome::ToEnvironment);
 }
 
+// Without an environment instance a signal for the environment is released.
+TEST_F(OutputTest, EnvironmentSignalWithoutEnvironmentInstanceIsReleased) {
+    ProcessInstance* sender = Started(&Sender);
+    ProcessInstance* env = xPIdInstance(EnvPId);
+    const auto portLength = [env] {
+        int n = 0;
+        for (xLink* l = env->InputPort.Suc; l != &env->InputPort; l = l->Suc) ++n;
+        return n;
+    };
+    const int before = portLength();
+    const PId savedEnv = EnvPId;
+    EnvPId = NullPId;
+    const PId outside = {xOwnProcessNumber() + 1, 7};
+    EXPECT_EQ(xOutputSignalOutcome(xNewSignal(&ToEnv, outside, sender->Self), nullptr),
+              xOutputOutcome::ToEnvironment);
+    EnvPId = savedEnv;
+    EXPECT_EQ(portLength(), before);
+}
+
 // A start-up signal needs no path and reaches its instance without a sender;
 // the creator becomes the parent.
 TEST_F(OutputTest, StartupSignalReachesItsInstance) {
