@@ -76,15 +76,6 @@ SymbolNode* stateScope(const TransitionBreakpointRec& breakpoint) {
     return breakpoint.Service != nullptr ? breakpoint.Service : orRoot(breakpoint.Process);
 }
 
-// The frame's activation: 1 plus the frames further out that run the same procedure.
-i32 activationNumber(const ProcedureInstance* frame) {
-    i32 number = 1;
-    for (const ProcedureInstance* outer = frame->Caller; outer != nullptr; outer = outer->Caller) {
-        if (outer->Node == frame->Node) ++number;
-    }
-    return number;
-}
-
 // Reads "(" PId ")" when the command begins with it: the scope becomes that
 // instance. false when the PId could not be read.
 bool readScopeInParentheses() {
@@ -188,7 +179,7 @@ void xDefineVariableBreakpoint(std::string& token) {
                                      frame,
                                      MonitorScope.Service,
                                      frame != nullptr ? frame->Node : nullptr,
-                                     frame != nullptr ? activationNumber(frame) : 0,
+                                     frame != nullptr ? xProcedureActivation(frame) : 0,
                                      MonitorScope.Instance->Self,
                                      variable,
                                      {},

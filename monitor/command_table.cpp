@@ -189,7 +189,7 @@ CommandOutcome exitSimulator(const std::string& typed) {
 
 void showVersions() {
     xPrintf("%s\n", xGeneratedBanner);
-    xPrintf("%s\n", "DUR Ezuvuzere library, version 5.0.0");
+    xPrintf("%s\n", xHubLibraryVersion);
 }
 
 }  // namespace

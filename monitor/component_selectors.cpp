@@ -51,15 +51,6 @@ private:
 
 unsigned char* bytes(void* value, size_t offset) { return static_cast<unsigned char*>(value) + offset; }
 
-std::string valueText(const void* value, const TypeInfo* type) {
-    TextBuffer text = xNewTextBuffer(40);
-    if (text == nullptr) return {};
-    xWriteValueText(text, value, type);
-    std::string result = xTextOf(text);
-    xFreeTextBuffer(&text);
-    return result;
-}
-
 const char* sortName(const TypeInfo* type) {
     return type->SortNode != nullptr ? xQualifiedName(type->SortNode) : type->Name;
 }
@@ -107,14 +98,7 @@ bool isWholePart(MonitorTokenCode token, u32 typeClass) {
 }
 
 void printPartLine(const Part& part) {
-    TextBuffer line = xNewTextBuffer(60);
-    if (line == nullptr) return;
-    xBufferPrintf(line, "%s (%s) = ", part.Path.c_str(), sortName(part.Type));
-    xWriteValueText(line, part.Value, part.Type);
-    xAppendText(line, "\n", 1);
-    xTerminateText(line);
-    xPrintString(xTextOf(line));
-    xFreeTextBuffer(&line);
+    xPrintValueLine((part.Path + " (" + sortName(part.Type) + ") = ").c_str(), part.Value, part.Type);
 }
 
 // The part itself: shown, in assign mode after its new value is read.
@@ -232,7 +216,7 @@ Step indexSelection(int examine, Part part, MonitorTokenCode token, const std::s
                    : Step::Failed;
     }
     xSkipOptionalToken(xTokRParen);
-    part.Path += "(" + valueText(index.Get(), indexType) + ")";
+    part.Path.append(1, '(').append(xValueText(index.Get(), indexType)).append(1, ')');
     if (typeClass == xTC_String) {
         return stringElement(examine, part, position, static_cast<const ListTypeInfo*>(base));
     }
@@ -459,12 +443,12 @@ int xDisplayArrayRange(int examine, const char* path, void* value, const ArrayTy
     }
     xSkipOptionalToken(xTokRParen);
     if (!examine && !readRangeElements(value, type, lowerPosition, upperPosition)) return 0;
-    std::string line = std::string(path) + "(" + valueText(lower, type->IndexType) + ":" +
-                       valueText(upper.Get(), type->IndexType) + ") = (: ";
+    std::string line = std::string(path) + "(" + xValueText(lower, type->IndexType) + ":" +
+                       xValueText(upper.Get(), type->IndexType) + ") = (: ";
     const u32 size = type->ElementType->SortSize;
     for (int position = lowerPosition; position <= upperPosition; ++position) {
         if (position > lowerPosition) line += ", ";
-        line += valueText(bytes(value, static_cast<size_t>(position) * size), type->ElementType);
+        line += xValueText(bytes(value, static_cast<size_t>(position) * size), type->ElementType);
     }
     line += " :)\n";
     xPrintString(line.c_str());

@@ -19,18 +19,16 @@ constexpr int kFromEditor = 1;  // direction of the path conversion
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool sameLetters(std::string_view text, std::string_view word) {
     if (text.size() != word.size()) return false;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (lower(text[i]) != lower(word[i])) return false;
+        if (xFoldCase(text[i]) != xFoldCase(word[i])) return false;
     }
     return true;
 }
 
 // The type word ZK: the first letter in either case, the second as written.
-bool isZkWord(std::string_view word) { return word.size() == 2 && lower(word[0]) == 'z' && word[1] == 'K'; }
+bool isZkWord(std::string_view word) { return word.size() == 2 && xFoldCase(word[0]) == 'z' && word[1] == 'K'; }
 
 std::string illegalCharacter(char c, const char* where) {
     return std::string("Illegal character '") + c + "' in " + where + "\n";

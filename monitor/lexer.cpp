@@ -54,8 +54,6 @@ bool takeIf(int c) {
 
 bool isUpper(int c) { return c >= 'A' && c <= 'Z'; }
 
-char foldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Skips a comment whose opening pair was read, up to and including its closing
 // pair; the end of the line or of the input is left unread.
 void skipComment(int closer1, int closer2) {
@@ -184,7 +182,7 @@ MonitorTokenCode xMonNextToken(std::string& text) {
             case '{': return xTokLBrace;
             case '}': return xTokRBrace;
             case '@':
-                text = "@";
+                text.assign(1, '@');
                 return xTokAt;
             case '<':
                 if (takeIf('<')) return xTokLQualifier;
@@ -233,18 +231,6 @@ int xMonSkipLine() {
     return c;
 }
 
-int xMonReadWord(std::string& text) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-    const char* at = cursor();
-    while (*at != '\0' && isSpace(*at)) ++at;
-    const char* const begin = at;
-    while (*at != '\0' && !isSpace(*at)) ++at;
-    if (at == begin) return 0;
-    text.assign(begin, at);
-    cursor() = at;
-    return 1;
-}
-
 MonitorTokenCode xMonPromptToken(const char* prompt, const char* help, std::string& text) {
     MonitorTokenCode token = xMonNextToken(text);
     if (token == xTokEndOfInput) return token;
@@ -283,7 +269,7 @@ int xMatchName(const char* typed, const char* name) {
             at = next + 1;
             continue;
         }
-        if (name[at] == '\0' || foldCase(*t) != foldCase(name[at])) return 0;
+        if (name[at] == '\0' || xFoldCase(*t) != xFoldCase(name[at])) return 0;
         ++at;
     }
     return !passedOver && (name[at] == '\0' || name[at] == ' ') ? 2 : 1;

@@ -72,8 +72,6 @@ enum MonitorTokenCode : i32 {
     xTokError = 55,       // a literal not closed on its line, or an empty name
 };
 
-inline bool xIsKeywordToken(i32 token) { return token >= xTokSystem && token <= xTokSender; }
-
 // The next character of the current text (0 to 255), or -1 at the end of a
 // pushed text. Reads the next command line when the current one is used up.
 int xMonGetChar();
@@ -84,9 +82,6 @@ MonitorTokenCode xMonNextToken(std::string& text);
 void xMonPushBackToken(MonitorTokenCode token, const std::string& text);
 // Skips the rest of the current line; returns '\n', or -1 at the end of a pushed text.
 int xMonSkipLine();
-// Reads one blank-delimited word at the read position (no new line is read);
-// 1 when a word was read.
-int xMonReadWord(std::string& text);
 // Reads an argument token, prompting for it when it is not on the line; "?"
 // (and, with a help text, an empty answer) shows the help text or the prompt.
 MonitorTokenCode xMonPromptToken(const char* prompt, const char* help, std::string& text);
@@ -96,6 +91,8 @@ MonitorTokenCode xMonPromptToken(const char* prompt, const char* help, std::stri
 // separator and each part may be shortened; only the letters A to Z are
 // compared without regard to case.
 int xMatchName(const char* typed, const char* name);
+// The letters A to Z in lower case; every other character unchanged.
+inline char xFoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // NULL-terminated pointer arrays on the heap; a NULL array is the empty one.
 int xPtrListLength(void* const* list);

@@ -103,12 +103,13 @@ bool mustStop() {
         ErrorStop = 0;
         StopRequested = 1;
     }
+    // A breakpoint list is scanned only when it holds a breakpoint.
     if (ProcessInstance* first = instanceBeforeTransition(); first != nullptr) {
-        if (xCheckTransitionBreakpoints(first)) {
+        if (!TransitionBreakpoints.empty() && xCheckTransitionBreakpoints(first)) {
             StopRequested = 1;
             xPrintInstanceInfo(first, "");
         }
-        if (xCheckGraphicalBreakpoints(first, startSymbol(first))) StopRequested = 1;
+        if (!AtBreakpoints.empty() && xCheckGraphicalBreakpoints(first, startSymbol(first))) StopRequested = 1;
     }
     return StopRequested == 1;
 }

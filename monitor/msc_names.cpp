@@ -52,16 +52,8 @@ i32 systemLevel(const SymbolNode* system) {
 // the first system; the default when none is set.
 i32 processNodeLevel(const ProcessNode* node) {
     if (node->MscTraceLevel >= 0) return node->MscTraceLevel;
-    for (const SymbolNode* n = node->Parent; n != nullptr; n = n->Parent) {
-        if (n->Kind == xBlockEC) {
-            const i32 level = static_cast<const BlockNode*>(n)->MscTraceLevel;
-            if (level >= 0) return level;
-        } else if (n->Kind == xSystemEC) {
-            const i32 level = systemLevel(n);
-            return level >= 0 ? level : DefaultMscTraceLevel;
-        }
-    }
-    return DefaultMscTraceLevel;
+    const i32 level = xEnclosingTraceLevel(node, TraceKind::Msc);
+    return level >= 0 ? level : DefaultMscTraceLevel;
 }
 
 bool unconditionalAgainstUntraced(i32 a, i32 b) { return a == 2 && b < 1; }

@@ -7,6 +7,7 @@
 #include "monitor/monitor_io.h"
 #include "monitor/msc_names.h"
 #include "monitor/names.h"
+#include "monitor/scope.h"
 #include "monitor/text_trace.h"
 #include "runtime/kernel.h"
 #include "runtime/predefined.h"
@@ -155,8 +156,7 @@ void blockHeads(SymbolNode* node) {
     for (SymbolNode* child = node->FirstChild; child != nullptr; child = child->NextSibling) {
         if (child->Kind == xProcessEC) {
             auto* process = static_cast<ProcessNode*>(child);
-            if (process->ActiveListHead == nullptr) continue;
-            for (ProcessInstance* i = *process->ActiveListHead; i != nullptr; i = i->NextAlive) {
+            for (ProcessInstance* i = xFirstLiveInstance(process); i != nullptr; i = i->NextAlive) {
                 xMscInstanceHead(i->Self, nullptr);
             }
         } else if (child->Kind == xBlockEC) {

@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "monitor/monitor_io.h"
+#include "monitor/scope.h"
 #include "runtime/kernel.h"
 #include "runtime/value_reader.h"
 #include "runtime/value_writer.h"
@@ -197,10 +199,6 @@ bool isNamesake(const SymbolNode* candidate, const SymbolNode* node) {
            candidate->Name != nullptr && std::strcmp(candidate->Name, node->Name) == 0;
 }
 
-ProcessInstance* firstActive(const ProcessNode* process) {
-    return process->ActiveListHead != nullptr ? *process->ActiveListHead : nullptr;
-}
-
 u32 instanceNumber(const ProcessInstance* instance) {
     const LocalPIdRec* rec = xLocalRec(instance->Self);
     return rec != nullptr ? rec->InstanceNo : 0;
@@ -217,7 +215,7 @@ ProcessInstance* readInstanceNumber(const ProcessNode* process, bool afterColon)
         token = xMonNextToken(text);
     }
     while (token == xTokQuestion) {
-        for (const ProcessInstance* i = firstActive(process); i != nullptr; i = i->NextAlive) {
+        for (const ProcessInstance* i = xFirstLiveInstance(process); i != nullptr; i = i->NextAlive) {
             xPrintf("%d ", static_cast<int>(instanceNumber(i)));
         }
         xPrintString(": ");
@@ -230,7 +228,7 @@ ProcessInstance* readInstanceNumber(const ProcessNode* process, bool afterColon)
         return nullptr;
     }
     ProcessInstance* found = nullptr;
-    for (ProcessInstance* i = firstActive(process); i != nullptr && found == nullptr; i = i->NextAlive) {
+    for (ProcessInstance* i = xFirstLiveInstance(process); i != nullptr && found == nullptr; i = i->NextAlive) {
         if (static_cast<int>(instanceNumber(i)) == number) found = i;
     }
     if (found == nullptr) {
@@ -246,16 +244,12 @@ ProcessInstance* readInstanceNumber(const ProcessNode* process, bool afterColon)
 }
 
 // A name argument: a quoted name without its quotes, else the characters up to
-// the next blank, tab or line end. moveCursor leaves the read position behind
-// an unquoted name, else in front of it.
-int readNameArgument(const char* prompt, const char* help, std::string& name, int* isDefault, bool moveCursor) {
+// the next blank, tab or line end. The read position stays in front of an
+// unquoted name.
+int readNameArgument(const char* prompt, const char* help, std::string& name) {
     std::string text;
     const MonitorTokenCode token = xMonPromptToken(prompt, help, text);
     if (token == xTokLBracket) return 0;
-    if (token == xTokMinus && isDefault != nullptr) {
-        *isDefault = 1;
-        return 1;
-    }
     if ((token == xTokQuoted || token == xTokDoubleQuoted) && text.size() >= 2) {
         name = text.substr(1, text.size() - 2);
         return 1;
@@ -265,7 +259,6 @@ int readNameArgument(const char* prompt, const char* help, std::string& name, in
     const char* end = begin;
     while (*end != '\0' && *end != ' ' && *end != '\t' && *end != '\n') ++end;
     name.assign(begin, end);
-    if (moveCursor) MonitorIo.Cursor = end;
     return name.empty() ? 0 : 1;
 }
 
@@ -483,7 +476,7 @@ ProcessInstance* xReadPId(const char* prompt, ProcessNode** processNode, SymbolN
     ProcessNode* const process = static_cast<ProcessNode*>(node);
     *processNode = process;
     if (process == &xNullProcessNode) return nullptr;
-    ProcessInstance* const first = firstActive(process);
+    ProcessInstance* const first = xFirstLiveInstance(process);
     if (first == nullptr) {
         xPrintString("No active instance\n");
         return nullptr;
@@ -549,10 +542,32 @@ void xPathQualifier(TextBuffer buffer, const SymbolNode* node, i32 blockInstNo) 
     if (!qualifier.empty()) xAppendText(buffer, qualifier.c_str(), static_cast<u32>(qualifier.size()));
 }
 
+namespace {
+
+// Whether another node of the node's tree has its kind and name. The symbol
+// table only changes when the kernel registers a node, so the answers for its
+// nodes are kept until the next registration: a trace names the same signals
+// over and over.
+bool hasNamesake(const SymbolNode* node) {
+    const SymbolNode* const root = treeRoot(node);
+    if (root != &xSymbolTableRoot) return xFindSameName(node, root) != 0;
+    static std::unordered_map<const SymbolNode*, bool> known;
+    static u32 knownVersion = 0;
+    if (knownVersion != xSymbolTableVersion()) {
+        known.clear();
+        knownVersion = xSymbolTableVersion();
+    }
+    const auto [entry, added] = known.try_emplace(node, false);
+    if (added) entry->second = xFindSameName(node, root) != 0;
+    return entry->second;
+}
+
+}  // namespace
+
 int xNameNeedsQualifier(const SymbolNode* node) {
     if (node->Kind == xProcessEC && static_cast<const ProcessNode*>(node)->BlockInstanceSetTag != 0) return 1;
     if (node->Name == nullptr) return 0;
-    return xFindSameName(node, treeRoot(node));
+    return hasNamesake(node) ? 1 : 0;
 }
 
 int xFindSameName(const SymbolNode* node, const SymbolNode* subtree) {
@@ -564,27 +579,22 @@ int xFindSameName(const SymbolNode* node, const SymbolNode* subtree) {
     return 0;
 }
 
-const char* xProcedureFrameName(const ProcedureInstance* frame) {
-    static std::string text;
-    int activation = 1;
+i32 xProcedureActivation(const ProcedureInstance* frame) {
+    i32 activation = 1;
     for (const ProcedureInstance* caller = frame->Caller; caller != nullptr; caller = caller->Caller) {
         if (caller->Node == frame->Node) ++activation;
     }
+    return activation;
+}
+
+const char* xProcedureFrameName(const ProcedureInstance* frame) {
+    static std::string text;
     text = xQualifiedName(frame->Node);
-    text += ":" + std::to_string(activation);
+    text += ":" + std::to_string(xProcedureActivation(frame));
     return text.c_str();
 }
 
-int xReadDirectoryName(const char* help, std::string& name, int* isDefault) {
-    int unused = 0;
-    if (isDefault == nullptr) isDefault = &unused;
-    *isDefault = 0;
-    return readNameArgument("Directory name : ", help, name, isDefault, true);
-}
-
-int xReadFileName(const char* help, std::string& name) {
-    return readNameArgument("File name : ", help, name, nullptr, false);
-}
+int xReadFileName(const char* help, std::string& name) { return readNameArgument("File name : ", help, name); }
 
 int xOpenFileWithPrompt(std::FILE** file, int forReading, std::string& name, const char* extension) {
     const std::string help = (forReading ? std::string(" Name of existing file (*.") : std::string(" Legal filename (*.")) +

@@ -2,8 +2,8 @@
 // "?" for the candidates), resolving plain and qualified names against the
 // symbol-table tree, reading a process instance (a PId) or a service instance,
 // and showing a node's name with just the qualifier that makes it unique. Also
-// the small prompts that many commands share: directory and file names (with
-// the opening of the file), numbers and value entry.
+// the small prompts that many commands share: file names (with the opening of
+// the file), numbers and value entry.
 #pragma once
 
 #include <cstdio>
@@ -76,12 +76,14 @@ void xPathQualifier(TextBuffer buffer, const SymbolNode* node, i32 blockInstNo);
 int xNameNeedsQualifier(const SymbolNode* node);
 // 1 when another node of the same kind and name stands in the subtree.
 int xFindSameName(const SymbolNode* node, const SymbolNode* subtree);
+// The frame's activation: 1 plus the frames further out that run the same
+// procedure.
+i32 xProcedureActivation(const ProcedureInstance* frame);
 // The frame's procedure with the number of its activation (":%d"); valid until
 // the next call.
 const char* xProcedureFrameName(const ProcedureInstance* frame);
 
-// Directory and file names; 1 when one was read. A quoted name loses its quotes.
-int xReadDirectoryName(const char* help, std::string& name, int* isDefault);
+// A file name; 1 when one was read. A quoted name loses its quotes.
 int xReadFileName(const char* help, std::string& name);
 // Reads a file name and opens the file for reading or writing ("stdout" for
 // writing is the standard output); 1 when it is open.

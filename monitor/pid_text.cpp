@@ -62,10 +62,8 @@ struct Area {
 
 // The offset of the address within the area, or -1 when the area does not hold it.
 std::intmax_t offsetIn(const Area& area, const void* address) {
-    const auto start = reinterpret_cast<std::uintptr_t>(area.Start);
-    const auto at = reinterpret_cast<std::uintptr_t>(address);
-    if (area.Start == nullptr || at < start || at - start >= area.Size) return -1;
-    return static_cast<std::intmax_t>(at - start);
+    std::uintptr_t offset = 0;
+    return xAreaHolds(area.Start, area.Size, address, &offset) ? static_cast<std::intmax_t>(offset) : -1;
 }
 
 size_t signalSize(const SignalRec* signal) { return std::max<size_t>(signal->Node->RecordSize, xSignalHeaderSize); }
@@ -181,6 +179,15 @@ Area readEntityArea(std::string& token) {
 }
 
 }  // namespace
+
+bool xAreaHolds(const void* start, size_t size, const void* address, std::uintptr_t* offset) {
+    if (start == nullptr) return false;
+    const auto first = reinterpret_cast<std::uintptr_t>(start);
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    if (at < first || at - first >= size) return false;
+    *offset = at - first;
+    return true;
+}
 
 i32 xNameRefAddress(TextBuffer buffer, void* address, SymbolNode* unit) {
     if (unit == nullptr) return 0;

@@ -3,6 +3,7 @@
 // references into instances, signals and procedure frames).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "runtime/records.h"
@@ -20,6 +21,10 @@ const char* xPIdName(const PId* pid);
 // Reads a PId value (" (PId) : "): "null" or a live instance; 1 on success.
 // While the environment links exchange raw PIds, their two-number form.
 i32 xReadPIdValue(PId* pid);
+
+// true when the area of size bytes from start (NULL for none) holds the
+// address; offset then receives the address's place in it.
+bool xAreaHolds(const void* start, size_t size, const void* address, std::uintptr_t* offset);
 
 // Appends the naming of the live data area (instance, signal or procedure frame
 // below the unit) that holds the address and returns 1; returns 0 and leaves the

@@ -4,7 +4,6 @@
 
 #include "monitor/answers.h"
 #include "monitor/command_table.h"
-#include "monitor/lexer.h"
 #include "monitor/monitor.h"
 #include "monitor/monitor_io.h"
 #include "monitor/names.h"
@@ -33,11 +32,6 @@ struct QuietTrace {
 };
 
 constexpr int kNameWidth = 27;
-
-TimerRec* firstTimer() {
-    xLink* const head = &xQueues.TimerQueue->Sig.Link;
-    return head->Suc == head ? nullptr : xTimerOf(xSignalOf(head->Suc));
-}
 
 int liveInstances(const ProcessNode* process) {
     int count = 0;
@@ -133,7 +127,7 @@ Level innermostLevel(ProcessInstance* instance, ServiceInstance* service) {
 bool stateOfUnit(const StateNode* state, const Level& level) {
     if (state->Parent == level.Unit) return true;
     if (level.Frame != nullptr) return false;
-    const SymbolNode* const super = xUnitSuperType(level.Unit);
+    const SymbolNode* const super = xSuperTypeOf(level.Unit);
     return super != nullptr && state->Parent == super;
 }
 
@@ -296,17 +290,14 @@ void xReadSignalWithParams(SignalNode** signal, SignalRec** record, SymbolNode* 
 void xSetScopeToInstance(ProcessInstance* instance) {
     if (instance == nullptr || xFirstReady() != instance) return;
     bool chosenByUser = MonitorScope.Instance != nullptr;
-    if (const TimerRec* const timer = firstTimer(); chosenByUser && timer != nullptr) {
+    if (const TimerRec* const timer = xFirstTimer(); chosenByUser && timer != nullptr) {
         ProcessInstance* const owner = xPIdInstance(timer->Sig.Receiver);
         const bool atTimerOwner =
             owner != nullptr && MonitorScope.Instance == owner && MonitorScope.Frame == owner->ProcedureStack;
         chosenByUser = !(atTimerOwner && xLessTime(MonitorNow, timer->Expiry));
     }
     if (chosenByUser) return;
-    MonitorScope.Instance = instance;
-    MonitorScope.Service = instance->ActiveSrv;
-    MonitorScope.Frame =
-        instance->ActiveSrv != nullptr ? instance->ActiveSrv->ProcedureStack : instance->ProcedureStack;
+    xScopeInnermost(instance, instance->ActiveSrv);
     xShowScope(1);
 }
 

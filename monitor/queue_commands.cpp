@@ -8,6 +8,7 @@
 #include "monitor/names.h"
 #include "monitor/pid_text.h"
 #include "monitor/scope.h"
+#include "monitor/signal_commands.h"
 #include "monitor/signal_params.h"
 #include "monitor/step_control.h"
 #include "monitor/step_hook.h"
@@ -45,12 +46,6 @@ SignalRec* portEntry(ProcessInstance* instance, int position) {
     return nullptr;
 }
 
-// The scope instance; without one the scope display says so.
-ProcessInstance* scopeInstance() {
-    if (MonitorScope.Instance == nullptr) xShowScope(1);
-    return MonitorScope.Instance;
-}
-
 // Reads the number of an input port entry of the scope instance; NULL after a
 // message.
 SignalRec* readPortEntry(ProcessInstance* instance) {
@@ -82,7 +77,7 @@ void listTimer() {
 }
 
 void examineSignalInstance() {
-    ProcessInstance* const instance = scopeInstance();
+    ProcessInstance* const instance = xScopeInstance();
     if (instance == nullptr) return;
     SignalRec* const signal = readPortEntry(instance);
     if (signal == nullptr) return;
@@ -108,7 +103,7 @@ void examineTimerInstance() {
 }
 
 void removeSignalInstance() {
-    ProcessInstance* const instance = scopeInstance();
+    ProcessInstance* const instance = xScopeInstance();
     if (instance == nullptr) return;
     SignalRec* signal = readPortEntry(instance);
     if (signal == nullptr) return;
@@ -124,40 +119,18 @@ void removeSignalInstance() {
     xFreeSignal(&signal);
 }
 
-// The slot of a timer in its owner's record (the service instance for a timer
-// of a service), NULL when the node's offset lies outside the record.
-TimerRec** timerSlot(void* owner, u32 header, u32 size, const TimerNode* timer) {
-    const u32 offset = timer->SlotOffset;
-    if (offset < header || offset > size || size - offset < sizeof(TimerRec*) || offset % alignof(TimerRec*) != 0) {
-        return nullptr;
-    }
-    return xFieldAt<TimerRec*>(owner, offset);
-}
-
-bool declaredInService(const SymbolNode* timer) {
-    const SymbolNode* const parent = timer->Parent;
-    return parent != nullptr && (parent->Kind == xServiceEC || parent->Kind == xServiceTypeEC);
-}
-
-bool hasParameters(const SymbolNode* timer) {
-    for (const SymbolNode* child = timer->FirstChild; child != nullptr; child = child->NextSibling) {
-        if (child->Kind == xSignalParEC) return true;
-    }
-    return false;
-}
-
 void freeRecord(SignalRec* record) { xFreeSignal(&record); }
 
 // Set-Timer and Reset-Timer on a timer of the scope instance.
 void setOrResetTimer(bool set) {
-    ProcessInstance* const instance = scopeInstance();
+    ProcessInstance* const instance = xScopeInstance();
     if (instance == nullptr) return;
     ServiceInstance* service = MonitorScope.Service;
     SymbolNode* const scopeNode = service != nullptr ? static_cast<SymbolNode*>(service->ServiceNode) : instance->Node;
     int isDefault = 0;
     auto* const timer = static_cast<TimerNode*>(xReadEntityName("Timer name : ", xTimerMask, scopeNode, &isDefault, 0, nullptr));
     if (timer == nullptr) return;
-    if (declaredInService(timer) && service == nullptr) {
+    if (xDeclaredInService(timer) && service == nullptr) {
         service = xServiceOwning(instance, timer);
         if (service == nullptr) {
             xPrintString(set ? "Set can not be performed as service containing this timer is not running\n"
@@ -176,15 +149,15 @@ void setOrResetTimer(bool set) {
         return;
     }
     TimerRec** const slot = service != nullptr
-                                ? timerSlot(service, xServiceHeaderSize, service->ServiceNode->InstanceSize, timer)
-                                : timerSlot(instance, xInstanceHeaderSize, instance->Node->InstanceSize, timer);
+                                ? xTimerSlot(service, xServiceHeaderSize, service->ServiceNode->InstanceSize, timer)
+                                : xTimerSlot(instance, xInstanceHeaderSize, instance->Node->InstanceSize, timer);
     if (slot == nullptr) {
         freeRecord(record);
         return;
     }
     const int errorStop = ErrorStop;
     ++TraceSuppress;
-    const bool withParameters = hasParameters(timer);
+    const bool withParameters = xHasSignalParams(timer);
     if (set && withParameters) {
         xSetTimerWithParams(at, xTimerOf(record), slot);  // keeps the record
     } else if (set) {

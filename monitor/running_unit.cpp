@@ -32,25 +32,6 @@ void findOwner(RunningUnit& unit, xTransitionFn restart) {
 
 }  // namespace
 
-UnitTables xUnitTables(const SymbolNode* node) {
-    if (isProcess(node->Kind)) {
-        const auto* p = static_cast<const ProcessNode*>(node);
-        return {p->SymbolRefFn, p->SymbolCounters, p->MaxSymbolNo, p->StateArray, p->InputSignals,
-                p->NumberOfInputSignals};
-    }
-    if (isService(node->Kind)) {
-        const auto* s = static_cast<const ServiceNode*>(node);
-        return {s->SymbolRefFn, s->SymbolCounters, s->MaxSymbolNo, s->StateArray, s->InputSignals,
-                s->NumberOfInputSignals};
-    }
-    if (isProcedure(node->Kind)) {
-        const auto* f = static_cast<const ProcedureNode*>(node);
-        return {f->SymbolRefFn, f->SymbolCounters, f->MaxSymbolNo, f->StateArray, f->InputSignals,
-                f->NumberOfInputSignals};
-    }
-    return {nullptr, nullptr, -1, nullptr, nullptr, 0};
-}
-
 SymbolNode* xUnitSuperType(const SymbolNode* node) {
     if (isProcess(node->Kind)) return static_cast<const ProcessNode*>(node)->SuperType;
     if (isService(node->Kind)) return static_cast<const ServiceNode*>(node)->SuperType;
@@ -84,10 +65,12 @@ RunningUnit xRunningUnit(ProcessInstance* instance) {
     return unit;
 }
 
-const char* xUnitSymbolRef(const RunningUnit& unit, i32 symbolNo, i32* kind) {
+SymbolNode* xRunningUnitOwner(ProcessInstance* instance) { return xRunningUnit(instance).Owner; }
+
+const char* xOwnerSymbolRef(const SymbolNode* owner, i32 symbolNo, i32* kind) {
     i32 ignored = 0;
     i32* const kindOut = kind != nullptr ? kind : &ignored;
-    const xSymbolRefFn fn = xUnitTables(unit.Owner).SymbolRefFn;
+    const xSymbolRefFn fn = xUnitTables(owner).SymbolRefFn;
     if (fn == nullptr) {
         *kindOut = 36;  // no symbol
         return "";

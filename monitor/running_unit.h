@@ -26,8 +26,31 @@ struct UnitTables {
 };
 
 // The tables of a process, service or procedure node (either kind of each);
-// all empty for a node of any other kind.
-UnitTables xUnitTables(const SymbolNode* node);
+// all empty for a node of any other kind. Inline, as the step hook reads them
+// before every statement.
+inline UnitTables xUnitTables(const SymbolNode* node) {
+    switch (node->Kind) {
+        case xProcessEC:
+        case xProcessTypeEC: {
+            const auto* p = static_cast<const ProcessNode*>(node);
+            return {p->SymbolRefFn, p->SymbolCounters, p->MaxSymbolNo, p->StateArray, p->InputSignals,
+                    p->NumberOfInputSignals};
+        }
+        case xServiceEC:
+        case xServiceTypeEC: {
+            const auto* s = static_cast<const ServiceNode*>(node);
+            return {s->SymbolRefFn, s->SymbolCounters, s->MaxSymbolNo, s->StateArray, s->InputSignals,
+                    s->NumberOfInputSignals};
+        }
+        case xProcedureEC:
+        case xOperatorEC: {
+            const auto* f = static_cast<const ProcedureNode*>(node);
+            return {f->SymbolRefFn, f->SymbolCounters, f->MaxSymbolNo, f->StateArray, f->InputSignals,
+                    f->NumberOfInputSignals};
+        }
+        default: return {nullptr, nullptr, -1, nullptr, nullptr, 0};
+    }
+}
 // The super type of a process, service or procedure node, NULL for none.
 SymbolNode* xUnitSuperType(const SymbolNode* node);
 
@@ -44,20 +67,31 @@ struct RunningUnit {
 
 RunningUnit xRunningUnit(ProcessInstance* instance);
 
-// The Owner of xRunningUnit. An instance without services and procedure frames
-// that runs its own process's transition function is its own unit's owner: the
-// step hook, which asks before every statement, then needs no full unit.
-inline SymbolNode* xRunningOwner(ProcessInstance* instance) {
-    if (instance->ActiveSrv == nullptr && instance->ProcedureStack == nullptr &&
-        instance->RestartPAD == instance->Node->PAD) {
-        return instance->Node;
-    }
-    return xRunningUnit(instance).Owner;
+// The Owner of xRunningUnit.
+SymbolNode* xRunningUnitOwner(ProcessInstance* instance);
+
+// An instance without services and procedure frames that runs its own
+// process's transition function: its running unit is the instance itself,
+// declared and owned by its process node. The step hook, the coverage count
+// and the next symbol then need no full unit.
+inline bool xRunsOwnProcess(const ProcessInstance* instance) {
+    return instance->ActiveSrv == nullptr && instance->ProcedureStack == nullptr &&
+           instance->RestartPAD == instance->Node->PAD;
 }
 
-// The reference of a symbol of the unit ("" outside its range), with its kind
-// stored through kind when given.
-const char* xUnitSymbolRef(const RunningUnit& unit, i32 symbolNo, i32* kind = nullptr);
+// The same owner as xRunningUnitOwner.
+inline SymbolNode* xRunningOwner(ProcessInstance* instance) {
+    return xRunsOwnProcess(instance) ? instance->Node : xRunningUnitOwner(instance);
+}
+
+// The reference of a symbol of the owner's diagram ("" outside its range and
+// without a symbol-reference function), with its kind stored through kind
+// when given.
+const char* xOwnerSymbolRef(const SymbolNode* owner, i32 symbolNo, i32* kind = nullptr);
+// The same for the owner of the unit.
+inline const char* xUnitSymbolRef(const RunningUnit& unit, i32 symbolNo, i32* kind = nullptr) {
+    return xOwnerSymbolRef(unit.Owner, symbolNo, kind);
+}
 
 // The state node the unit is in (the kernel's "start state" for 0, the decision
 // error state for -2), followed up its super states to the level of the owner;

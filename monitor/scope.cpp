@@ -23,11 +23,6 @@ constexpr int kNameWidth = 27;  // the PId and level names of Stack and the proc
 constexpr int kStateWidth = 20;
 constexpr int kLevelWidth = 24;  // the service and frame lines below a process line
 
-TimerRec* firstTimer() {
-    xLink* const head = &xQueues.TimerQueue->Sig.Link;
-    return head->Suc == head ? nullptr : xTimerOf(xSignalOf(head->Suc));
-}
-
 bool isDue(const TimerRec* timer) { return xLessEqualTime(timer->Expiry, MonitorNow); }
 
 // The owner of the timer, with its procedure stack, as the scope.
@@ -68,7 +63,7 @@ xTransitionFn transitionOf(const SymbolNode* node) {
 // resumes with.
 const char* symbolAt(SymbolNode* declared, xTransitionFn restart, i32 symbolNo) {
     SymbolNode* owner = declared;
-    for (SymbolNode* node = declared; node != nullptr; node = xUnitSuperType(node)) {
+    for (SymbolNode* node = declared; node != nullptr; node = xSuperTypeOf(node)) {
         if (transitionOf(node) == restart) {
             owner = node;
             break;
@@ -119,7 +114,7 @@ const char* scopeReference(int verbose) {
     ServiceInstance* const service = MonitorScope.Service;
     ProcedureInstance* const frame = MonitorScope.Frame;
     if (!verbose) {
-        const TimerRec* const timer = firstTimer();
+        const TimerRec* const timer = xFirstTimer();
         if (timer != nullptr && (xFirstReady() == nullptr || isDue(timer))) {
             const char* const reference = timer->Sig.Node->GRReference;
             return reference != nullptr ? reference : "";
@@ -149,13 +144,6 @@ bool readRunningService(ProcessInstance* instance, ServiceInstance** service, in
     return true;
 }
 
-// The innermost level of the instance (or of the service): its top frame.
-void scopeInnermost(ProcessInstance* instance, ServiceInstance* service) {
-    MonitorScope.Instance = instance;
-    MonitorScope.Service = service;
-    MonitorScope.Frame = service != nullptr ? service->ProcedureStack : instance->ProcedureStack;
-}
-
 // ---------------------------------------------------------------------------
 // Stack lines.
 
@@ -170,6 +158,17 @@ std::string levelStateText(const StateNode* state, bool busy) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+
+void xScopeInnermost(ProcessInstance* instance, ServiceInstance* service) {
+    MonitorScope.Instance = instance;
+    MonitorScope.Service = service;
+    MonitorScope.Frame = service != nullptr ? service->ProcedureStack : instance->ProcedureStack;
+}
+
+TimerRec* xFirstTimer() {
+    xLink* const head = &xQueues.TimerQueue->Sig.Link;
+    return head->Suc == head ? nullptr : xTimerOf(xSignalOf(head->Suc));
+}
 
 ProcessInstance* xFirstLiveInstance(const ProcessNode* process) {
     return process->ActiveListHead != nullptr ? *process->ActiveListHead : nullptr;
@@ -192,7 +191,7 @@ bool xVisitInstancesBelow(SymbolNode* unit, const std::function<bool(ProcessInst
 void xDefaultScope() {
     MonitorScope.Service = nullptr;
     xLink* const ready = &xQueues.ReadyQueue->Link;
-    const TimerRec* const first = firstTimer();
+    const TimerRec* const first = xFirstTimer();
     if (first != nullptr && isDue(first)) {
         scopeTimerOwner(first);
     } else if (ready->Suc == ready) {
@@ -201,7 +200,7 @@ void xDefaultScope() {
         if (first != nullptr) scopeTimerOwner(first);
     } else {
         ProcessInstance* const head = xInstanceOf(ready->Suc);
-        scopeInnermost(head, head->ActiveSrv);
+        xScopeInnermost(head, head->ActiveSrv);
     }
 }
 

@@ -29,6 +29,11 @@ ProcessInstance* xFirstLiveInstance(const ProcessNode* process);
 // it stopped.
 bool xVisitInstancesBelow(SymbolNode* unit, const std::function<bool(ProcessInstance*)>& visit);
 
+// The first timer of the timer queue (the one due first), NULL when none is set.
+TimerRec* xFirstTimer();
+// Sets the scope to the innermost level of the instance, or of the service
+// when one is given: the top frame of its procedure stack.
+void xScopeInnermost(ProcessInstance* instance, ServiceInstance* service);
 // Sets the scope to the instance that acts next: the owner of a due timer,
 // else the head of the ready queue, else the owner of the first timer.
 void xDefaultScope();

@@ -10,9 +10,7 @@
 #include "monitor/names.h"
 #include "monitor/pid_text.h"
 #include "monitor/process_commands.h"
-#include "monitor/running_unit.h"
 #include "monitor/scope.h"
-#include "monitor/signal_params.h"
 #include "monitor/text_trace.h"
 #include "monitor/trace_levels.h"
 #include "runtime/kernel.h"
@@ -59,13 +57,6 @@ void printImmediateNull(const SignalNode* signal) {
     xPrintf("Signal %s caused an immediate null-transition\n", xQualifiedName(signal));
 }
 
-bool hasParameters(const SymbolNode* signal) {
-    for (const SymbolNode* child = signal->FirstChild; child != nullptr; child = child->NextSibling) {
-        if (child->Kind == xSignalParEC) return true;
-    }
-    return false;
-}
-
 bool inInputSet(const ProcessNode* process, const SymbolNode* signal) {
     for (; process != nullptr; process = process->SuperType) {
         if (xInNullTermList(signal, process->InputSignals)) return true;
@@ -77,11 +68,6 @@ bool pathFromEnvironment(SymbolNode* signal, SymbolNode* process) {
     SymbolNode* path[xPathBufferSize];
     int depth = 0;
     return xCheckSignalPath(signal, EnvNode, process, nullptr, path, &depth) == 1;
-}
-
-bool declaredInService(const SymbolNode* timer) {
-    const SymbolNode* const parent = timer->Parent;
-    return parent != nullptr && (parent->Kind == xServiceEC || parent->Kind == xServiceTypeEC);
 }
 
 bool declaredInProcess(const SymbolNode* timer, const ProcessNode* process) {
@@ -102,15 +88,6 @@ struct SlotOwner {
     u32 Size = 0;
 };
 
-// The slot of the timer in the owner's record, NULL when the timer's offset
-// does not name a pointer slot inside that record.
-TimerRec** slotIn(const SlotOwner& owner, const SignalNode* timer) {
-    const u32 offset = timer->SlotOffset;
-    const bool inside = owner.Record != nullptr && offset >= owner.Header && offset <= owner.Size &&
-                        owner.Size - offset >= sizeof(TimerRec*) && offset % alignof(TimerRec*) == 0;
-    return inside ? xFieldAt<TimerRec*>(owner.Record, offset) : nullptr;
-}
-
 // Only the instance that declares the timer keeps it in a slot, and only for
 // a timer it has sent to itself: any other sender's record is never written.
 SlotOwner slotOwner(ProcessInstance* sender, ProcessInstance* receiver, ServiceInstance* service,
@@ -123,7 +100,7 @@ SlotOwner slotOwner(ProcessInstance* sender, ProcessInstance* receiver, ServiceI
 
 void enterTimerSlot(TimerRec** slot, SignalNode* timer, SignalRec* record) {
     TimerRec* const sent = xTimerOf(record);
-    if (hasParameters(timer)) {
+    if (xHasSignalParams(timer)) {
         sent->NextActive = *slot;
         *slot = sent;
         return;
@@ -195,8 +172,8 @@ void listInstanceSignals(ProcessNode* process, ProcessInstance* instance, char e
         if (count != nullptr) {
             ++*count;
         } else {
-            xPrintf("%s%s  %s%c", (*signal)->Name, hasParameters(*signal) ? "()" : "", xPIdToText(&instance->Self),
-                    endChar);
+            xPrintf("%s%s  %s%c", (*signal)->Name, xHasSignalParams(*signal) ? "()" : "",
+                    xPIdToText(&instance->Self), endChar);
         }
     }
 }
@@ -204,6 +181,25 @@ void listInstanceSignals(ProcessNode* process, ProcessInstance* instance, char e
 }  // namespace
 
 // ---------------------------------------------------------------------------
+
+bool xHasSignalParams(const SymbolNode* signal) {
+    for (const SymbolNode* child = signal->FirstChild; child != nullptr; child = child->NextSibling) {
+        if (child->Kind == xSignalParEC) return true;
+    }
+    return false;
+}
+
+bool xDeclaredInService(const SymbolNode* node) {
+    const SymbolNode* const parent = node->Parent;
+    return parent != nullptr && (parent->Kind == xServiceEC || parent->Kind == xServiceTypeEC);
+}
+
+TimerRec** xTimerSlot(void* record, u32 header, u32 size, const TimerNode* timer) {
+    const u32 offset = timer->SlotOffset;
+    const bool inside = record != nullptr && offset >= header && offset <= size &&
+                        size - offset >= sizeof(TimerRec*) && offset % alignof(TimerRec*) == 0;
+    return inside ? xFieldAt<TimerRec*>(record, offset) : nullptr;
+}
 
 void xCmdOutputTo(i32 code) {
     const bool internal = code == CmdOutputInternal;
@@ -241,7 +237,7 @@ void xCmdOutputTo(i32 code) {
         }
     }
     ServiceInstance* service = nullptr;
-    if (signal->Kind == xTimerEC && declaredInService(signal)) {
+    if (signal->Kind == xTimerEC && xDeclaredInService(signal)) {
         service = sender != nullptr ? xServiceOwning(sender, signal) : nullptr;
         if (service == nullptr) {
             xPrintString("You can not send this timer signal as the service containing the timer is not running\n");
@@ -261,7 +257,8 @@ void xCmdOutputTo(i32 code) {
     printSent(signal, to, from);
     xSetScopeToInstance(receiver);
     if (signal->Kind != xTimerEC || outcome == xOutputOutcome::ToEnvironment) return;
-    if (TimerRec** const slot = slotIn(slotOwner(sender, receiver, service, signal), signal); slot != nullptr) {
+    const SlotOwner owner = slotOwner(sender, receiver, service, signal);
+    if (TimerRec** const slot = xTimerSlot(owner.Record, owner.Header, owner.Size, signal); slot != nullptr) {
         enterTimerSlot(slot, signal, record);
     }
 }

@@ -40,19 +40,6 @@ bool readStartupParams(SignalRec* record) {
 // A "-" written directly before a digit begins a negative number.
 bool digitFollows() { return std::isdigit(static_cast<unsigned char>(*MonitorIo.Cursor)) != 0; }
 
-// " (sort) = <zero> : " for "??": the sort and the value the parameter has
-// when nothing is typed.
-void showZeroValue(const SignalParamNode* param, void* slot) {
-    TextBuffer text = xNewTextBuffer(40);
-    if (text == nullptr) return;
-    xBufferPrintf(text, " (%s) = ", xQualifiedName(param->SortNode));
-    xWriteValueText(text, slot, param->TypeInfo);
-    xAppendText(text, " : ", 3);
-    xTerminateText(text);
-    xPrintString(xTextOf(text));
-    xFreeTextBuffer(&text);
-}
-
 // What the answer to one parameter prompt does.
 enum class Answer { Value, LeftZero, RestZero, Failed };
 
@@ -64,7 +51,8 @@ Answer readParam(const SignalParamNode* param, void* slot, int number) {
     if (token == xTokRParen) return Answer::RestZero;
     if (token == xTokMinus && !digitFollows()) return Answer::LeftZero;
     if (token == xTokDoubleQuestion) {
-        showZeroValue(param, slot);
+        // The sort and the value the parameter keeps when nothing is typed.
+        xShowCurrentValue(xQualifiedName(param->SortNode), slot, param->TypeInfo);
     } else {
         xMonPushBackToken(token, text);
     }

@@ -17,6 +17,7 @@
 #include "monitor/pid_text.h"
 #include "monitor/scope.h"
 #include "monitor/text_trace.h"
+#include "monitor/variable_commands.h"
 #include "runtime/kernel.h"
 #include "runtime/type_info.h"
 #include "runtime/value_writer.h"
@@ -30,15 +31,6 @@ namespace {
 // Texts of the file.
 
 void put(const std::string& text) { xPrintString(text.c_str()); }
-
-std::string valueText(const void* value, const TypeInfo* type) {
-    TextBuffer buffer = xNewTextBuffer(64);
-    if (buffer == nullptr) return {};
-    xWriteValueText(buffer, value, type);
-    std::string text = xTextOf(buffer);
-    xFreeTextBuffer(&buffer);
-    return text;
-}
 
 std::string pidText(PId pid) { return xPIdToText(&pid); }
 std::string qualified(const SymbolNode* node) { return xQualifiedName(node); }
@@ -58,7 +50,7 @@ std::string signalParams(const SignalRec* signal) {
         if (child->Kind != xSignalParEC) continue;
         const auto* const param = static_cast<const SignalParamNode*>(child);
         if (any) values += ", ";
-        values += valueText(reinterpret_cast<const unsigned char*>(signal) + param->Offset, param->TypeInfo);
+        values += xValueText(reinterpret_cast<const unsigned char*>(signal) + param->Offset, param->TypeInfo);
         any = true;
     }
     return any ? " (" + values + ")" : std::string();
@@ -72,10 +64,6 @@ std::string signalWithPIds(const SignalRec* signal, PId receiver) {
 
 // ---------------------------------------------------------------------------
 // The symbol table.
-
-ProcessInstance* firstActive(const ProcessNode* node) {
-    return node->ActiveListHead != nullptr ? *node->ActiveListHead : nullptr;
-}
 
 i32 instanceNumber(const ProcessInstance* instance) {
     const LocalPIdRec* const rec = xLocalRec(instance->Self);
@@ -92,15 +80,6 @@ void forEachProcess(SymbolNode* unit, const Visit& visit) {
     for (SymbolNode* child = unit->FirstChild; child != nullptr; child = child->NextSibling) {
         forEachProcess(child, visit);
     }
-}
-
-template <typename Visit>
-void forEachInstance(SymbolNode* unit, const Visit& visit) {
-    forEachProcess(unit, [&visit](ProcessNode* node) {
-        for (ProcessInstance* instance = firstActive(node); instance != nullptr; instance = instance->NextAlive) {
-            visit(instance);
-        }
-    });
 }
 
 // The steps up the unit's super-type chain to the node whose transition
@@ -126,22 +105,12 @@ void writeRestartSteps(const char* prefix, const Node* node, xTransitionFn Node:
 bool isStartup(const SignalRec* signal) { return signal->Node->Kind == xStartUpSignalEC; }
 bool inPort(const SignalRec* signal) { return signal->Link.Pre != nullptr; }
 
-// The area [base, base + size) holds the address; offset receives its place.
-bool holds(const void* base, size_t size, const void* address, std::uintptr_t* offset) {
-    if (base == nullptr) return false;
-    const auto start = reinterpret_cast<std::uintptr_t>(base);
-    const auto at = reinterpret_cast<std::uintptr_t>(address);
-    if (at < start || at - start >= size) return false;
-    *offset = at - start;
-    return true;
-}
-
 // ---------------------------------------------------------------------------
 // Variables.
 
 void writeAssignLine(const VariableNode* variable, void* data) {
     put("Assign-Value " + std::string(variable->Name) + " " +
-        valueText(static_cast<unsigned char*>(data) + variable->Offset, variable->TypeInfo) + "\n");
+        xValueText(static_cast<unsigned char*>(data) + variable->Offset, variable->TypeInfo) + "\n");
 }
 
 // The variables of the unit and its super types; each synthesized variable
@@ -154,7 +123,7 @@ void writeVariables(SymbolNode* unit, void* data, const WriteVariable& writeVari
             const auto* const variable = static_cast<const VariableNode*>(child);
             if (child->Kind == xSyntVariableEC) {
                 put("xSet SyntVariable " + number(++synthesized) + " " +
-                    valueText(static_cast<unsigned char*>(data) + variable->Offset, variable->TypeInfo) + "\n");
+                    xValueText(static_cast<unsigned char*>(data) + variable->Offset, variable->TypeInfo) + "\n");
             } else if (child->Kind == xVariableEC || child->Kind == xFormalParEC) {
                 writeVariable(variable);
             }
@@ -172,12 +141,12 @@ void writeParameterAddress(const VariableNode* parameter, ProcedureInstance* fra
     const std::string name = parameter->Name;
     std::uintptr_t offset = 0;
     for (ProcedureInstance* caller = frame->Caller; caller != nullptr; caller = caller->Caller) {
-        if (holds(caller, caller->Node->FrameSize, address, &offset)) {
+        if (xAreaHolds(caller, caller->Node->FrameSize, address, &offset)) {
             put("xSet Address " + name + " Procedure " + xProcedureFrameName(caller) + " " + hexOffset(offset) + "\n");
             return;
         }
         if (const SignalRec* reply = caller->pREPLY_Signal;
-            reply != nullptr && holds(reply, reply->Node->RecordSize, address, &offset)) {
+            reply != nullptr && xAreaHolds(reply, reply->Node->RecordSize, address, &offset)) {
             const std::string frameName = xProcedureFrameName(caller);
             put("xSet Address " + name + " ProcedureSignal " + frameName + " " + qualified(reply->Node) + " " +
                 hexOffset(offset) + "\n");
@@ -185,28 +154,28 @@ void writeParameterAddress(const VariableNode* parameter, ProcedureInstance* fra
         }
     }
     if (service != nullptr) {
-        if (holds(service, service->ServiceNode->InstanceSize, address, &offset)) {
+        if (xAreaHolds(service, service->ServiceNode->InstanceSize, address, &offset)) {
             put("xSet Address " + name + " Service " + hexOffset(offset) + "\n");
             return;
         }
         if (const SignalRec* reply = service->pREPLY_Signal;
-            reply != nullptr && holds(reply, reply->Node->RecordSize, address, &offset)) {
+            reply != nullptr && xAreaHolds(reply, reply->Node->RecordSize, address, &offset)) {
             put("xSet Address " + name + " ServiceSignal " + qualified(reply->Node) + " " + hexOffset(offset) + "\n");
             return;
         }
     }
-    if (holds(instance, instance->Node->InstanceSize, address, &offset)) {
+    if (xAreaHolds(instance, instance->Node->InstanceSize, address, &offset)) {
         put("xSet Address " + name + " Process " + pidText(instance->Self) + " " + hexOffset(offset) + "\n");
     } else if (const SignalRec* reply = instance->pREPLY_Signal; reply == nullptr) {
         put("ERROR: IN/OUT parameter without matching referenced data area\n");
-    } else if (holds(reply, reply->Node->RecordSize, address, &offset)) {
+    } else if (xAreaHolds(reply, reply->Node->RecordSize, address, &offset)) {
         put("xSet Address " + name + " Signal " + qualified(reply->Node) + " " + hexOffset(offset) + "\n");
     }
 }
 
 void xSaveVariableOrParameter(const VariableNode* variable, ProcedureInstance* frame, ServiceInstance* service,
                               ProcessInstance* instance) {
-    const bool byAddress = variable->Kind == xFormalParEC && (variable->Flags & xVarByAddress) != 0;
+    const bool byAddress = xIsInOutParameter(variable);
     const bool own = variable->Kind == xFormalParEC && xIsOwnParameter(variable);
     if (byAddress || own) writeParameterAddress(variable, frame, service, instance);
     if (!byAddress || own) writeAssignLine(variable, frame);
@@ -247,8 +216,8 @@ void xSaveStartupParams(const ProcessNode* process, const SignalRec* startup, bo
         if (child->Kind != xFormalParEC) continue;
         const auto* const parameter = static_cast<const VariableNode*>(child);
         put((*first ? std::string(prefix) : std::string(", ")) +
-            valueText(reinterpret_cast<const unsigned char*>(startup) + parameter->ExportedOffset,
-                      parameter->TypeInfo));
+            xValueText(reinterpret_cast<const unsigned char*>(startup) + parameter->ExportedOffset,
+                       parameter->TypeInfo));
         *first = false;
     }
 }
@@ -391,7 +360,12 @@ void xWriteCreateLines(SymbolNode* unit) {
     });
 }
 
-void xSaveInstancesOfUnit(SymbolNode* unit) { forEachInstance(unit, writeInstanceBlock); }
+void xSaveInstancesOfUnit(SymbolNode* unit) {
+    xVisitInstancesBelow(unit, [](ProcessInstance* instance) {
+        writeInstanceBlock(instance);
+        return false;
+    });
+}
 
 void writeTimers() {
     xLink* const head = &xQueues.TimerQueue->Sig.Link;
@@ -410,7 +384,7 @@ void writeTimers() {
 // active list holds the live ones, newest first.
 void xWriteStopLines(SymbolNode* unit) {
     forEachProcess(unit, [](ProcessNode* node) {
-        const ProcessInstance* live = firstActive(node);
+        const ProcessInstance* live = xFirstLiveInstance(node);
         for (i32 n = node->NextInstanceNo - 1; n >= 1; --n) {
             while (live != nullptr && instanceNumber(live) > n) live = live->NextAlive;
             if (live != nullptr && instanceNumber(live) == n) continue;
@@ -520,10 +494,11 @@ bool stoppable(const ProcessInstance* instance) {
 // Says so for each instance that cannot be stopped; true when there is one.
 bool refuseUnstoppable() {
     bool refused = false;
-    forEachInstance(&xSymbolTableRoot, [&refused](const ProcessInstance* instance) {
-        if (stoppable(instance)) return;
+    xVisitInstancesBelow(&xSymbolTableRoot, [&refused](const ProcessInstance* instance) {
+        if (stoppable(instance)) return false;
         xPrintString("Stop command on the executing process may not be used\n");
         refused = true;
+        return false;
     });
     return refused;
 }
@@ -559,14 +534,14 @@ void stopForRestore(ProcessInstance* instance) {
 void xStopAllInstances(SymbolNode* unit) {
     forEachProcess(unit, [](ProcessNode* node) {
         ProcessInstance* instance = nullptr;
-        while ((instance = firstActive(node)) != nullptr && stoppable(instance)) stopForRestore(instance);
+        while ((instance = xFirstLiveInstance(node)) != nullptr && stoppable(instance)) stopForRestore(instance);
         node->NextInstanceNo = 1;
     });
 }
 
 bool xAllInstancesStopped(SymbolNode* unit) {
     bool stopped = true;
-    forEachProcess(unit, [&stopped](const ProcessNode* node) { stopped = stopped && firstActive(node) == nullptr; });
+    forEachProcess(unit, [&stopped](const ProcessNode* node) { stopped = stopped && xFirstLiveInstance(node) == nullptr; });
     return stopped;
 }
 
@@ -598,7 +573,7 @@ void xWriteInstanceState(SymbolNode* unit, void* data) {
         writeAssignLine(variable, data);
         if (variable->Kind == xVariableEC && variable->ExportedOffset != 0) {
             put("xSet ExportedValue " + std::string(variable->Name) + " " +
-                valueText(static_cast<unsigned char*>(data) + variable->ExportedOffset, variable->TypeInfo) + "\n");
+                xValueText(static_cast<unsigned char*>(data) + variable->ExportedOffset, variable->TypeInfo) + "\n");
         }
     });
 }

@@ -327,7 +327,7 @@ void setExportedValue(std::string& token) {
 // EnvPId names; a file that did not create it gets the one of start-up.
 void ensureEnvironment() {
     if (xPIdInstance(EnvPId) != nullptr) return;
-    if (ProcessInstance* env = EnvNode->ActiveListHead != nullptr ? *EnvNode->ActiveListHead : nullptr) {
+    if (ProcessInstance* env = xFirstLiveInstance(EnvNode)) {
         EnvPId = env->Self;
         return;
     }
@@ -717,7 +717,7 @@ void restoreAddress(std::string& token) {
     }
     VariableNode* const parameter = readScopeVariable(token, true);
     if (parameter == nullptr) return;
-    const bool byAddress = parameter->Kind == xFormalParEC && (parameter->Flags & xVarByAddress) != 0;
+    const bool byAddress = xIsInOutParameter(parameter);
     const bool own = parameter->Kind == xFormalParEC && xIsOwnParameter(parameter);
     if (!byAddress && !own) {
         xPrintString("Illegal variable\n");

@@ -74,7 +74,9 @@ int xMonitorShouldStop(i32 symbolNumber, int isSymbolStart) {
         Interrupt = 1;
         return 1;
     }
-    if (xCheckVariableBreakpoints() || xCheckGraphicalBreakpoints(xFirstReady(), symbolNumber)) {
+    // A breakpoint list is scanned only when it holds a breakpoint.
+    if ((!VariableBreakpoints.empty() && xCheckVariableBreakpoints()) ||
+        (!AtBreakpoints.empty() && xCheckGraphicalBreakpoints(xFirstReady(), symbolNumber))) {
         StopRequested = 1;
         return 1;
     }

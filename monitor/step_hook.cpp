@@ -129,6 +129,10 @@ void xComputeNextSymbol() {
         CurrentSymbolRef = kNoSymbol;
         return;
     }
+    if (xRunsOwnProcess(first) && first->RestartAddress != 0) {
+        CurrentSymbolRef = xOwnerSymbolRef(first->Node, first->RestartAddress);
+        return;
+    }
     const RunningUnit unit = xRunningUnit(first);
     if (*unit.RestartAddress != 0) {
         CurrentSymbolRef = xUnitSymbolRef(unit, *unit.RestartAddress);

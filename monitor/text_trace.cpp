@@ -105,7 +105,7 @@ void printTimerSent(SignalRec* signal) {
 }
 
 void testOutputBreakpoints(SignalRec* signal) {
-    if (TraceSuppress == 0 && xCheckOutputBreakpoints(signal)) {
+    if (TraceSuppress == 0 && !OutputBreakpoints.empty() && xCheckOutputBreakpoints(signal)) {
         StopRequested = 1;
         StepStatementCount = 1;
     }
@@ -262,9 +262,29 @@ void printInputLines(ProcessInstance* instance, const char* prefix) {
     }
 }
 
+// Coverage of an input: counts it in the counters of the state node of the
+// unit declared by `declared`.
+void countInput(ProcessInstance* instance, StateNode* state, const SymbolNode* declared) {
+    if (waitsForReply(instance) || instance->Signal == nullptr) return;
+    if (state == nullptr || state->InputCounters == nullptr) return;
+    const UnitTables tables = xUnitTables(declared);
+    const i32 column = instance->Signal->Node == &xContSignalNode
+                           ? tables.NumberOfInputSignals
+                           : xSignalColumn(tables, instance->Signal->Node);
+    if (instance->Signal->Node == &xContSignalNode || column < tables.NumberOfInputSignals) {
+        ++state->InputCounters[column];
+    }
+}
+
 // Coverage: counts the transition about to start in the counters of the unit
 // that runs it.
 void countTransition(ProcessInstance* instance) {
+    if (xRunsOwnProcess(instance) && instance->State > 0) {
+        // The unit is the instance itself, in a state of its process.
+        StateNode** const states = xUnitTables(instance->Node).StateArray;
+        countInput(instance, states != nullptr ? states[instance->State] : nullptr, instance->Node);
+        return;
+    }
     const RunningUnit unit = xRunningUnit(instance);
     if (*unit.State == 0) {
         if (unit.Frame != nullptr) return;
@@ -280,16 +300,7 @@ void countTransition(ProcessInstance* instance) {
         }
         return;
     }
-    if (waitsForReply(instance) || instance->Signal == nullptr) return;
-    StateNode* const state = xUnitStateNode(unit);
-    if (state == nullptr || state->InputCounters == nullptr) return;
-    const UnitTables tables = xUnitTables(unit.Declared);
-    const i32 column = instance->Signal->Node == &xContSignalNode
-                           ? tables.NumberOfInputSignals
-                           : xSignalColumn(tables, instance->Signal->Node);
-    if (instance->Signal->Node == &xContSignalNode || column < tables.NumberOfInputSignals) {
-        ++state->InputCounters[column];
-    }
+    countInput(instance, xUnitStateNode(unit), unit.Declared);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "monitor/msc_trace.h"
 #include "monitor/names.h"
 #include "monitor/pid_text.h"
+#include "monitor/scope.h"
 #include "monitor/trace_levels.h"
 #include "monitor/unit_reader.h"
 #include "runtime/kernel.h"
@@ -126,8 +127,7 @@ void listChildren(SymbolNode* node, TraceKind kind, const ListFormats& formats) 
         if (level >= 0) printLevel(format, xQualifiedName(child), kind, level);
         if (child->Kind != xProcessEC) continue;
         auto* const process = static_cast<ProcessNode*>(child);
-        for (ProcessInstance* i = process->ActiveListHead ? *process->ActiveListHead : nullptr; i != nullptr;
-             i = i->NextAlive) {
+        for (ProcessInstance* i = xFirstLiveInstance(process); i != nullptr; i = i->NextAlive) {
             const i32 instanceLevel = *xInstanceTraceLevel(i, kind);
             if (instanceLevel >= 0) printLevel(formats.Instance, xPIdToText(&i->Self), kind, instanceLevel);
         }

@@ -6,6 +6,7 @@
 #include "monitor/lexer.h"
 #include "monitor/monitor_io.h"
 #include "monitor/names.h"
+#include "monitor/scope.h"
 #include "runtime/kernel.h"
 
 namespace {
@@ -30,8 +31,7 @@ EntityKindMask keywordMask(MonitorTokenCode token) {
 }
 
 ProcessInstance* liveInstance(ProcessNode* process, u32 instanceNo) {
-    for (ProcessInstance* i = process->ActiveListHead ? *process->ActiveListHead : nullptr; i != nullptr;
-         i = i->NextAlive) {
+    for (ProcessInstance* i = xFirstLiveInstance(process); i != nullptr; i = i->NextAlive) {
         const LocalPIdRec* record = xLocalRec(i->Self);
         if (record != nullptr && record->InstanceNo == instanceNo) return i;
     }
@@ -44,7 +44,7 @@ bool readInstance(ProcessNode* process, ProcessInstance** instance) {
     int isDefault = 0;
     if (!xReadPositiveInt("Instance number : ", &number, &isDefault)) return false;
     if (isDefault) {
-        ProcessInstance* const only = process->ActiveListHead ? *process->ActiveListHead : nullptr;
+        ProcessInstance* const only = xFirstLiveInstance(process);
         if (only == nullptr || only->NextAlive != nullptr) {
             xPrintString("Instance number missing\n");
             return false;

@@ -8,7 +8,6 @@
 #include "monitor/monitor_io.h"
 #include "monitor/names.h"
 #include "monitor/pid_text.h"
-#include "monitor/running_unit.h"
 #include "monitor/scope.h"
 #include "runtime/kernel.h"
 #include "runtime/value_reader.h"
@@ -22,7 +21,7 @@ bool isVariable(const SymbolNode* node) { return node->Kind == xVariableEC || no
 
 // Every variable of the unit, then those of its super types.
 void forEachVariable(SymbolNode* unit, const std::function<void(VariableNode*)>& visit) {
-    for (SymbolNode* node = unit; node != nullptr; node = xUnitSuperType(node)) {
+    for (SymbolNode* node = unit; node != nullptr; node = xSuperTypeOf(node)) {
         for (SymbolNode* child = node->FirstChild; child != nullptr; child = child->NextSibling) {
             if (isVariable(child)) visit(static_cast<VariableNode*>(child));
         }
@@ -54,27 +53,21 @@ void* scopeArea() {
     return MonitorScope.Instance;
 }
 
-bool isInOutParameter(const VariableNode* node) {
-    return node->Kind == xFormalParEC && (node->Flags & xVarByAddress) != 0;
-}
-
 void* valueAddress(const VariableNode* node, void* area) { return xFieldAt<unsigned char>(area, node->Offset); }
 
 // An IN/OUT parameter of a frame holds the address of the actual parameter.
 void* frameValueAddress(const VariableNode* node, ProcedureInstance* frame) {
-    if (isInOutParameter(node)) return *xFieldAt<void*>(frame, node->Offset);
+    if (xIsInOutParameter(node)) return *xFieldAt<void*>(frame, node->Offset);
     return valueAddress(node, frame);
 }
 
-void printValueLine(const char* name, const char* suffix, const VariableNode* node, const void* value) {
-    TextBuffer line = xNewTextBuffer(60);
-    if (line == nullptr) return;
-    xBufferPrintf(line, "%s%s (%s) = ", name, suffix, xQualifiedName(node->SortNode));
-    if (value != nullptr) xWriteValueText(line, value, node->TypeInfo);
-    xAppendText(line, "\n", 1);
-    xTerminateText(line);
-    xPrintString(xTextOf(line));
-    xFreeTextBuffer(&line);
+void printValueLine(const char* name, const char* suffix, const VariableNode* node, void* value) {
+    const std::string prefix = std::string(name) + suffix + " (" + xQualifiedName(node->SortNode) + ") = ";
+    if (value == nullptr) {
+        xPrintf("%s\n", prefix.c_str());
+    } else {
+        xPrintValueLine(prefix.c_str(), value, node->TypeInfo);
+    }
 }
 
 // A "(" PId ")" after the command word names the instance of this command:
@@ -331,9 +324,9 @@ VariableNode* xFindVariable(const char* name, SymbolNode* unit, int* status) {
     SymbolNode* held = nullptr;
     xFindChildByName(name, unit, kVariableKinds, &held, status, nullptr);
     bool heldFull = *status == xNameFound && xMatchName(name, held->Name) == 2;
-    for (SymbolNode* super = unit->Kind == xOperatorEC ? nullptr : xUnitSuperType(unit);
+    for (SymbolNode* super = unit->Kind == xOperatorEC ? nullptr : xSuperTypeOf(unit);
          super != nullptr && *status != xNameAmbiguous;
-         super = super->Kind == xOperatorEC ? nullptr : xUnitSuperType(super)) {
+         super = super->Kind == xOperatorEC ? nullptr : xSuperTypeOf(super)) {
         SymbolNode* found = nullptr;
         int foundStatus = xNameNotFound;
         xFindChildByName(name, super, kVariableKinds, &found, &foundStatus, nullptr);
@@ -348,6 +341,10 @@ VariableNode* xFindVariable(const char* name, SymbolNode* unit, int* status) {
         }
     }
     return *status == xNameFound ? static_cast<VariableNode*>(held) : nullptr;
+}
+
+bool xIsInOutParameter(const VariableNode* node) {
+    return node->Kind == xFormalParEC && (node->Flags & xVarByAddress) != 0;
 }
 
 int xLookupScopeVariable(const char* name, VariableNode** node, void** address) {
@@ -393,15 +390,7 @@ int xAssignVariableValue(const TypeInfo* type, void* address) {
     std::string text;
     const MonitorTokenCode token = xMonPromptToken(prompt.c_str(), nullptr, text);
     if (token == xTokDoubleQuestion) {
-        TextBuffer shown = xNewTextBuffer(40);
-        if (shown != nullptr) {
-            xBufferPrintf(shown, " (%s) = ", type->SortNode != nullptr ? xQualifiedName(type->SortNode) : type->Name);
-            xWriteValueText(shown, address, type);
-            xAppendText(shown, " : ", 3);
-            xTerminateText(shown);
-            xPrintString(xTextOf(shown));
-            xFreeTextBuffer(&shown);
-        }
+        xShowCurrentValue(type->SortNode != nullptr ? xQualifiedName(type->SortNode) : type->Name, address, type);
     } else {
         xMonPushBackToken(token, text);
     }
@@ -421,6 +410,20 @@ int xAssignVariableValue(const TypeInfo* type, void* address) {
     }
     xFree(&value);
     return taken ? 1 : 0;
+}
+
+std::string xValueText(const void* value, const TypeInfo* type) {
+    TextBuffer buffer = xNewTextBuffer(64);
+    if (buffer == nullptr) return {};
+    xWriteValueText(buffer, value, type);
+    std::string text = xTextOf(buffer);
+    xFreeTextBuffer(&buffer);
+    return text;
+}
+
+void xShowCurrentValue(const char* sortName, const void* value, const TypeInfo* type) {
+    const std::string sort = sortName;  // taken before the value is written, as a name text may be reused
+    xPrintf(" (%s) = %s : ", sort.c_str(), xValueText(value, type).c_str());
 }
 
 int xIsStructuredSort(const TypeInfo* type) {

@@ -41,6 +41,10 @@ VariableNode* xFindVariable(const char* name, SymbolNode* unit, int* status);
 // The variable of the scope unit and the address of its value; 0 after a message.
 int xLookupScopeVariable(const char* name, VariableNode** node, void** address);
 
+// 1 for a formal parameter passed IN/OUT: its slot holds the address of the
+// actual parameter.
+bool xIsInOutParameter(const VariableNode* node);
+
 // The output lines of variables: "name (sort) = value".
 void xPrintFrameVariable(VariableNode* node, ProcedureInstance* frame);
 void xPrintInstanceVariable(VariableNode* node, void* area);
@@ -50,5 +54,9 @@ void xPrintFrameVariables(ProcedureInstance* frame);
 // Reads a value of the sort ("Value (sort) : ") and stores it at the address;
 // 1 when it was assigned ("Value assigned\n" printed).
 int xAssignVariableValue(const TypeInfo* type, void* address);
+// The value in the current notation, as xWriteValueText writes it.
+std::string xValueText(const void* value, const TypeInfo* type);
+// The answer to "??" at a value prompt: " (sort) = value : ".
+void xShowCurrentValue(const char* sortName, const void* value, const TypeInfo* type);
 // 1 for the sorts whose values have parts a selection can name.
 int xIsStructuredSort(const TypeInfo* type);

@@ -1,13 +1,11 @@
 // The SDL actions that change the life of instances: create, stop, nextstate
 // with the selection of the next signal, and the wait for an RPC reply.
 #include "monitor/monitor.h"
-#include "monitor/monitor_io.h"
 #include "monitor/msc_trace.h"
 #include "monitor/step_hook.h"
 #include "monitor/text_trace.h"
 #include "monitor/trace_levels.h"
 #include "runtime/kernel.h"
-#include "runtime/value_writer.h"
 
 namespace {
 
@@ -26,10 +24,6 @@ struct QuietKernel {
     QuietKernel(const QuietKernel&) = delete;
     QuietKernel& operator=(const QuietKernel&) = delete;
 };
-
-ProcedureInstance* topFrameOf(const ProcessInstance* instance) {
-    return instance->ActiveSrv != nullptr ? instance->ActiveSrv->ProcedureStack : instance->ProcedureStack;
-}
 
 bool inStartState(const ServiceInstance* service) {
     return service->State == 0 && service->ProcedureStack == nullptr && service->pREPLY_Waited_For == nullptr;
@@ -192,12 +186,6 @@ int xCountInstances(ProcessNode* node, i32 blockInstNumber) {
     return count;
 }
 
-void xCreateLimitError(ProcessNode* node) {
-    xPrintString("\n*************************** ERROR **************************");
-    xPrintf("\nError in SDL Create: Process %s\n", node->Name);
-    xPrintString("More static instances then maximum number of instances.\n");
-}
-
 void xCreateProcess(SignalRec* startup, ProcessNode* node, i32 blockInstNumber) {
     const bool hasCreator = xLocalRec(startup->Sender) != nullptr;
     if (node->MaxInstances != -1 && CreateOverride == 0 &&
@@ -313,7 +301,7 @@ void xNextState(ProcessInstance* instance, i32 state) {
     } else {
         instance->InTransition = 0;
     }
-    if (ProcedureInstance* frame = topFrameOf(instance); frame != nullptr) {
+    if (ProcedureInstance* frame = xTopFrame(instance); frame != nullptr) {
         frame->State = state;
     } else if (service != nullptr) {
         if (state != -3) service->State = state;

@@ -90,14 +90,9 @@ void removeFromLiveList(ProcessInstance* instance) {
     }
 }
 
-void emptyList(xLink& head) { head.Pre = head.Suc = &head; }
-
-xFreeVarsFn freeVarsOf(const ProcessNode* node) {
-    if (node->FreeVarsFn != nullptr || node->SuperType == nullptr) return node->FreeVarsFn;
-    return node->SuperType->FreeVarsFn;
-}
-
-xFreeVarsFn freeVarsOf(const ServiceNode* node) {
+// The release function of a process or service node: its own, else its super type's.
+template <typename UnitNode>
+xFreeVarsFn freeVarsOf(const UnitNode* node) {
     if (node->FreeVarsFn != nullptr || node->SuperType == nullptr) return node->FreeVarsFn;
     return node->SuperType->FreeVarsFn;
 }
@@ -120,7 +115,7 @@ PId xNewProcessInstance(ProcessNode* node, PId parent) {
     instance->Self = {xOwnProcessNumber(), handle};
     rec.Instance = instance;
     instance->Node = node;
-    emptyList(instance->InputPort);
+    xEmptyList(&instance->InputPort);
     rec.InstanceNo = static_cast<u32>(node->NextInstanceNo++);
     instance->State = 0;
     instance->RestartPAD = node->SuperType != nullptr ? node->SuperType->PAD : node->PAD;

@@ -39,6 +39,9 @@ extern ProcessNode xNullProcessNode;
 // ---------------------------------------------------------------------------
 // Symbol table and records.
 void xAddSymbolNode(SymbolNode* node);
+// The number of registrations with xAddSymbolNode so far: what is derived from
+// the symbol table holds while it stays the same.
+u32 xSymbolTableVersion();
 // 1 when item is an entry of the NULL-terminated array (a NULL array has none).
 inline int xInNullTermList(const void* item, SymbolNode* const* array) {
     if (array == nullptr) return 0;
@@ -88,12 +91,18 @@ void xEmptySharedFreeLists();
 void xClearTimerSlot(ProcessInstance* owner, SignalRec* timer);
 
 ProcedureInstance* xNewProcedureInstance(ProcedureNode* node);
+// The procedure frame on top of the instance's innermost stack (the active
+// service's, else the instance's own); NULL when no procedure runs there.
+inline ProcedureInstance* xTopFrame(const ProcessInstance* instance) {
+    return instance->ActiveSrv != nullptr ? instance->ActiveSrv->ProcedureStack : instance->ProcedureStack;
+}
 void xProcedureCall(ProcedureInstance* frame, ProcessInstance* instance, int staticLevel,
                     i32 restartAddress);
 ProcedureInstance* xProcedureReturn(ProcessInstance* instance);
 
 // Circular doubly linked lists with a dummy head. An item whose Pre is NULL is
 // in no list: unlinking it only clears its links.
+inline void xEmptyList(xLink* head) { head->Pre = head->Suc = head; }
 inline xLink* xUnlink(xLink* item) {
     if (item->Pre != nullptr) {
         item->Pre->Suc = item->Suc;

@@ -14,19 +14,10 @@ namespace {
 // A copy of an element: a temporary source taken over, the copy held.
 constexpr int kHeldCopy = xAF_CopyHeld | xAF_MarkHeld;
 
-// Frees an operand that is a temporary.
-void consume(void* value, const TypeInfo* type) {
-    if (xIsAssignedValue(value, type) == 0) xFreeValue(value, type);
-}
-
 // ---------------------------------------------------------------------------
 // PowerSet as a bit array.
 
 const PowerSetTypeInfo& powersetOf(const TypeInfo* type) { return tail<PowerSetTypeInfo>(xBaseType(type)); }
-
-size_t wordCount(const PowerSetTypeInfo& p) {
-    return std::min<size_t>((size_t{p.Length} + 31) / 32, p.SortSize / sizeof(u32));
-}
 
 // The word with the bits beyond the last member cleared.
 u32 wordOf(const void* set, const PowerSetTypeInfo& p, size_t w) {
@@ -96,7 +87,7 @@ void xDelPowersetInPlace(i32 v, void* set, const TypeInfo* type) {
 
 int xLessEqualPowerset(void* a, void* b, const TypeInfo* type) {
     const PowerSetTypeInfo& p = powersetOf(type);
-    for (size_t w = 0; w < wordCount(p); ++w) {
+    for (size_t w = 0; w < powerSetWords(p); ++w) {
         if ((wordOf(a, p, w) & ~wordOf(b, p, w)) != 0) return 0;
     }
     return 1;
@@ -105,7 +96,7 @@ int xLessEqualPowerset(void* a, void* b, const TypeInfo* type) {
 int xLessPowerset(void* a, void* b, const TypeInfo* type) {
     const PowerSetTypeInfo& p = powersetOf(type);
     bool proper = false;
-    for (size_t w = 0; w < wordCount(p); ++w) {
+    for (size_t w = 0; w < powerSetWords(p); ++w) {
         if ((wordOf(a, p, w) & ~wordOf(b, p, w)) != 0) return 0;
         if (wordOf(a, p, w) != wordOf(b, p, w)) proper = true;
     }
@@ -117,7 +108,7 @@ namespace {
 template <typename Op>
 void* combineSets(void* a, void* b, const TypeInfo* type, void* result, Op op) {
     const PowerSetTypeInfo& p = powersetOf(type);
-    for (size_t w = 0; w < wordCount(p); ++w) {
+    for (size_t w = 0; w < powerSetWords(p); ++w) {
         const u32 word = op(wordOf(a, p, w), wordOf(b, p, w));
         std::memcpy(static_cast<unsigned char*>(result) + w * sizeof(u32), &word, sizeof word);
     }
@@ -219,7 +210,7 @@ void* elementResult(void* list, ListElement* element, const TypeInfo* type, void
 // The neutral result of a failed element access: a zero value.
 void* zeroElement(void* list, const TypeInfo* type, void* result) {
     std::memset(result, 0, listOf(type).ElementType->SortSize);
-    consume(list, type);
+    freeIfTemporary(list, type);
     return result;
 }
 
@@ -247,8 +238,8 @@ int compareSets(void* a, void* b, const TypeInfo* type, bool proper) {
     const i32 na = listAt(a)->Length;
     const i32 nb = listAt(b)->Length;
     const bool result = (proper ? na < nb : na <= nb) && isSubset(listAt(a), b, type);
-    consume(a, type);
-    consume(b, type);
+    freeIfTemporary(a, type);
+    freeIfTemporary(b, type);
     return result ? 1 : 0;
 }
 
@@ -262,7 +253,7 @@ void* xMkStringGPowerset(void* item, const TypeInfo* type, void* result) {
 
 int xInGPowerset(void* item, void* set, const TypeInfo* type) {
     const bool found = xFindGPowerset(item, set, type) != nullptr;
-    consume(set, type);
+    freeIfTemporary(set, type);
     return found ? 1 : 0;
 }
 
@@ -302,8 +293,8 @@ void* xAndGPowerset(void* a, void* b, const TypeInfo* type, void* result) {
         ListElement* found = xFindGPowerset(valueOf(e, l), b, type);
         if (found != nullptr) out.append(valueOf(e, l), std::min(countOf(e, bag), countOf(found, bag)));
     }
-    consume(a, type);
-    consume(b, type);
+    freeIfTemporary(a, type);
+    freeIfTemporary(b, type);
     return out.deliver(result);
 }
 
@@ -321,13 +312,13 @@ void* xOrGPowerset(void* a, void* b, const TypeInfo* type, void* result) {
             out.list()->Length += countOf(e, bag);
         }
     }
-    consume(a, type);
+    freeIfTemporary(a, type);
     return out.deliver(result);
 }
 
 i32 xLengthGPowerset(void* set, const TypeInfo* type) {
     const i32 length = listAt(set)->Length;
-    consume(set, type);
+    freeIfTemporary(set, type);
     return length;
 }
 
@@ -382,7 +373,7 @@ void* xConcatString(void* a, void* b, const TypeInfo* type, void* result) {
     const ListTypeInfo& l = listOf(type);
     ListBuilder out(type);
     if (listAt(a)->First == nullptr) {
-        consume(a, type);
+        freeIfTemporary(a, type);
         xAssignValue(out.list(), b, xAF_CopyHeld, type);
         return out.deliver(result);
     }
@@ -423,7 +414,7 @@ void* xSubStringString(void* s, i32 start, i32 len, const TypeInfo* type, void* 
         for (i32 k = 1; k < start; ++k) e = e->Next;
         for (i32 k = 0; k < len; ++k, e = e->Next) out.append(valueOf(e, l), 1);
     }
-    consume(s, type);
+    freeIfTemporary(s, type);
     return out.deliver(result);
 }
 
@@ -461,9 +452,7 @@ void* slot(void* value, const LStringTypeInfo& l, i32 k) {
     return fieldAt(value, l.DataOffset + l.ElementType->SortSize * static_cast<u32>(k));
 }
 
-i32 lengthOf(void* value, const LStringTypeInfo& l) {
-    return std::clamp<i32>(static_cast<LStringRec*>(value)->Length, 0, static_cast<i32>(l.MaxLength));
-}
+i32 lengthOf(void* value, const LStringTypeInfo& l) { return static_cast<i32>(lstringLength(value, l)); }
 
 // Copies count slots from one value to another (a temporary's parts taken over).
 void copySlots(void* dest, i32 to, void* src, i32 from, i32 count, const LStringTypeInfo& l) {
@@ -543,7 +532,7 @@ void xAppendLString(void* s, void* item, const TypeInfo* type) {
     auto* head = static_cast<LStringRec*>(s);
     if (lengthOf(s, l) >= static_cast<i32>(l.MaxLength)) {
         xOperatorError("Append to string sort with upper size", "String is full. Component not appended");
-        consume(item, l.ElementType);
+        freeIfTemporary(item, l.ElementType);
         return;
     }
     xAssignValue(slot(s, l, lengthOf(s, l)), item, kHeldCopy, l.ElementType);
@@ -624,8 +613,6 @@ void* xModifyGArray(void* array, void* index, const TypeInfo* type) {
     xAssignValue(fieldAt(element, g.IndexOffset), held.get(), xAF_DeepCopy | xAF_MarkHeld, g.IndexType);
     xAssignValue(fieldAt(element, g.ValueOffset), fieldAt(array, g.OthersOffset), xAF_DeepCopy | xAF_MarkHeld,
                  g.ValueType);
-    auto* head = static_cast<GArrayRec*>(array);
-    (head->Last == nullptr ? head->First : head->Last->Next) = element;
-    head->Last = element;
+    appendElement(static_cast<GArrayRec*>(array), element);
     return fieldAt(element, g.ValueOffset);
 }

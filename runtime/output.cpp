@@ -170,7 +170,8 @@ int depthFirst(const PathSearch& s, Judge judge) {
             if (verdict == Verdict::Found) *s.Depth = level;
             return verdict == Verdict::Found ? 1 : -1;
         }
-        if (!carries(candidate, s.Signal)) continue;
+        // A path node on level 1 was only chosen because it carries the signal.
+        if (level > 1 && !carries(candidate, s.Signal)) continue;
         if (level + 1 >= xPathBufferSize) {
             reportTooDeep(s.Signal);
             return -1;

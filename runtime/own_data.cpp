@@ -362,7 +362,6 @@ bool within(const void* pointer, const void* start, u32 size) {
     return p >= s && p - s <= size;
 }
 
-
 }  // namespace
 
 u32 xDataSize(SymbolNode* node) {

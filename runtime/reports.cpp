@@ -31,8 +31,8 @@ bool isLocal(const PId& pid) { return pid.NodeNumber == xOwnProcessNumber() && p
 
 const char* stateName(StateNode* const* stateArray, i32 state) {
     switch (state) {
-        case kStartState: return "start state";
-        case kDecisionErrorState: return "decision error state";
+        case kStartState: return xStartStateNode.Name;
+        case kDecisionErrorState: return xDecisionErrorStateNode.Name;
         // A procedure frame of a service that waits for a remote procedure
         // reply holds the wait's pseudo state, which no state array has.
         case kRpcWaitState: return xRpcWaitStateNode.Name;
@@ -230,4 +230,21 @@ void xNullDerefError() {
     print("\nPointer assigned new data area at address ");
     print(".\n");
     endReport(xRunningInstance());
+}
+
+// A timer set at or beyond the largest time, which the timer queue cannot hold.
+void xTimerTimeError(SignalNode* timer, SdlTime t) {
+    print(kErrorFrame);
+    xPrintf("\nError in SDL Set: Timer %s\n  Time %d.%09d is beyond the largest time\n", timer->Name,
+            static_cast<int>(t.Seconds), static_cast<int>(t.NanoSeconds));
+    endReport(xRunningInstance());
+}
+
+// More initial instances than the process may have. Nothing runs yet when the
+// first instances are created, so the report shows no transition context and
+// leaves ErrorStop alone.
+void xCreateLimitError(ProcessNode* node) {
+    print(kErrorFrame);
+    xPrintf("\nError in SDL Create: Process %s\n", node->Name);
+    print("More static instances then maximum number of instances.\n");
 }

@@ -8,6 +8,10 @@
 #include "runtime/kernel.h"
 #include "runtime/predefined.h"
 #include "runtime/type_info.h"
+#include "runtime/value_detail.h"
+#include "runtime/value_reader.h"
+
+using value_detail::ConsumedText;
 
 namespace {
 
@@ -26,20 +30,6 @@ bool isTemporary(const char* text) { return text != nullptr && text[0] == xTextT
 void freeIfTemporary(char* text) {
     if (isTemporary(text)) xFree(&text);
 }
-
-// Frees a temporary argument on every path out of an operator.
-class ConsumedText {
-public:
-    explicit ConsumedText(char* text) : text_(text) {}
-    ConsumedText(const ConsumedText&) = delete;
-    ConsumedText& operator=(const ConsumedText&) = delete;
-    ~ConsumedText() { freeIfTemporary(text_); }
-    const char* chars() const { return charsOf(text_); }
-    i32 length() const { return lengthOf(text_); }
-
-private:
-    char* text_;
-};
 
 // 1 when every character of the text at the address passes the test.
 template <typename Allowed>
@@ -319,15 +309,6 @@ unsigned char xBitStrOctet(char* text) {
     return static_cast<unsigned char>(value);
 }
 
-namespace {
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-}  // namespace
-
 unsigned char xHexStrOctet(char* text) {
     const ConsumedText arg(text);
     // The length is tested first, so an odd digit is never paired with the NUL.
@@ -335,9 +316,9 @@ unsigned char xHexStrOctet(char* text) {
         xOperatorError("HexStr in sort Octet", "An Octet should consist of 2 HEX values.");
         return 0;
     }
-    const int high = hexDigit(arg.chars()[0]);
-    const int low = hexDigit(arg.chars()[1]);
-    if (high < 0 || low < 0) {
+    const unsigned char high = xHexDigitValue(arg.chars()[0]);
+    const unsigned char low = xHexDigitValue(arg.chars()[1]);
+    if (high > 15 || low > 15) {
         xOperatorError("HexStr in sort Octet", "Illegal character in Charstring (not digit or a-f).");
         return 0;
     }

@@ -25,8 +25,6 @@ ProcessInstance readyQueueHead;
 TimerRec timerQueueHead;
 ProcessInstance checkListHead;
 
-void makeEmptyList(xLink& head) { head.Pre = head.Suc = &head; }
-
 void createEnvironment() {
     EnvNode = &xEnvProcessNode;
     xAddSymbolNode(EnvNode);
@@ -39,12 +37,12 @@ void createEnvironment() {
 
 void xInitQueues(int /*argc*/, char** /*argv*/, KernelQueues* queues) {
     readyQueueHead = {};
-    makeEmptyList(readyQueueHead.Link);
+    xEmptyList(&readyQueueHead.Link);
     timerQueueHead = {};
-    makeEmptyList(timerQueueHead.Sig.Link);
+    xEmptyList(&timerQueueHead.Sig.Link);
     timerQueueHead.Expiry = MaxTime;
     checkListHead = {};
-    makeEmptyList(checkListHead.Link);
+    xEmptyList(&checkListHead.Link);
     queues->ReadyQueue = &readyQueueHead;
     queues->TimerQueue = &timerQueueHead;
     queues->CheckList = &checkListHead;
@@ -53,19 +51,12 @@ void xInitQueues(int /*argc*/, char** /*argv*/, KernelQueues* queues) {
 }
 
 void xInitKernel(int argc, char** argv) {
-    HubLink.Connected = 0;
-    HubLink.OwnId = 0;
     xHubStartup(argc, argv);
 
     xInitStepPosition();
     MscSuppress = 0;
     xResetWriterModes();
-
-    MaxInteger = std::numeric_limits<i32>::max();
-    MaxTime = {std::numeric_limits<i32>::max(), 0};
     xEmptySharedFreeLists();
-    NullPId = {0, 0};
-    NotDefinedPId = {0xFFFFFFFFu, 0};
 
     createEnvironment();
     xInitPredefinedNodes();

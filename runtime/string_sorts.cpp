@@ -6,7 +6,10 @@
 
 #include "runtime/kernel.h"
 #include "runtime/predefined.h"
+#include "runtime/value_detail.h"
 #include "runtime/value_reader.h"
+
+using value_detail::ConsumedText;
 
 namespace {
 
@@ -29,22 +32,6 @@ BitStringRec* deliver(BitStringRec* result, const BitStringRec& value) {
     *result = value;
     return result;
 }
-
-// The characters of a Charstring argument; a temporary is freed on destruction.
-class TextArg {
-public:
-    explicit TextArg(char* text) : text_(text) {}
-    TextArg(const TextArg&) = delete;
-    TextArg& operator=(const TextArg&) = delete;
-    ~TextArg() {
-        if (text_ != nullptr && text_[0] == xTextTemporary) xFree(&text_);
-    }
-    const char* chars() const { return xTextBody(text_); }
-    size_t length() const { return std::strlen(chars()); }
-
-private:
-    char* text_;
-};
 
 unsigned char bitOf(const BitStringRec* s, size_t k) { return s->Data[k] != 0 ? 1 : 0; }
 
@@ -173,7 +160,7 @@ BitStringRec* xSubStringBitString(BitStringRec* a, i32 start, i32 len, BitString
 }
 
 BitStringRec* xBitStrBitString(char* text, BitStringRec* result) {
-    const TextArg arg(text);
+    const ConsumedText arg(text);
     BitStringRec r = newBits(arg.length());
     for (size_t k = 0; k < lengthOf(&r); ++k) {
         const char c = arg.chars()[k];
@@ -184,9 +171,10 @@ BitStringRec* xBitStrBitString(char* text, BitStringRec* result) {
 }
 
 BitStringRec* xHexStrBitString(char* text, BitStringRec* result) {
-    const TextArg arg(text);
-    BitStringRec r = newBits(4 * arg.length());
-    for (size_t k = 0; k < arg.length(); ++k) {
+    const ConsumedText arg(text);
+    const size_t n = arg.length();
+    BitStringRec r = newBits(4 * n);
+    for (size_t k = 0; k < n; ++k) {
         unsigned char v = xHexDigitValue(arg.chars()[k]);
         if (v > 15) {
             xOperatorError("HexStr in sort Bit_String", kHexStrMessage);
@@ -198,7 +186,7 @@ BitStringRec* xHexStrBitString(char* text, BitStringRec* result) {
 }
 
 BitStringRec* xBitStrOctetString(char* text, BitStringRec* result) {
-    const TextArg arg(text);
+    const ConsumedText arg(text);
     const size_t n = arg.length();
     BitStringRec r = newBits((n + 7) / 8);
     for (size_t k = 0; k < n; ++k) {
@@ -210,7 +198,7 @@ BitStringRec* xBitStrOctetString(char* text, BitStringRec* result) {
 }
 
 BitStringRec* xHexStrOctetString(char* text, BitStringRec* result) {
-    const TextArg arg(text);
+    const ConsumedText arg(text);
     const size_t n = arg.length();
     BitStringRec r = newBits((n + 1) / 2);
     for (size_t k = 0; k < n; ++k) {

@@ -171,7 +171,14 @@ void clearNodeCounters(SymbolNode* node) {
 
 }  // namespace
 
+namespace {
+u32 registrations = 0;
+}  // namespace
+
+u32 xSymbolTableVersion() { return registrations; }
+
 void xAddSymbolNode(SymbolNode* node) {
+    ++registrations;
     node->FirstChild = nullptr;
     node->NextSibling = nullptr;
     appendChild(node);

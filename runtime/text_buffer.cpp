@@ -143,13 +143,23 @@ int xTerminateText(TextBuffer handle) {
 }
 
 int xBufferVPrintf(TextBuffer handle, const char* format, va_list args) {
-    va_list sizing;
-    va_copy(sizing, args);
-    const int n = std::vsnprintf(nullptr, 0, format, sizing);
-    va_end(sizing);
-    if (n > 0) {
-        if (ensureRoom(handle, static_cast<uint64_t>(n), 1) != 0) return 1;
-        std::vsnprintf(textOf(*handle) + xTextLength(handle), static_cast<size_t>(n) + 1, format, args);
+    // The text is formatted into the room there is; only when it does not fit
+    // the room the growth rule asks for (ensureRoom with margin 1), the block
+    // grows to the size the result gave and the text is formatted again.
+    char* const end = textOf(*handle) + xTextLength(handle);
+    const size_t room = xTextCapacity(handle) - xTextLength(handle);
+    va_list first;
+    va_copy(first, args);
+    const int n = std::vsnprintf(end, room, format, first);
+    va_end(first);
+    if (n < 0) {
+        std::memset(end, 0, room);  // a failed format leaves no text behind
+    } else if (n > 0) {
+        if (uint64_t{xTextLength(handle)} + static_cast<uint64_t>(n) + 1 >= xTextCapacity(handle)) {
+            // The old block, with the cut text in its room, is dropped by the growth.
+            if (ensureRoom(handle, static_cast<uint64_t>(n), 1) != 0) return 1;
+            std::vsnprintf(textOf(*handle) + xTextLength(handle), static_cast<size_t>(n) + 1, format, args);
+        }
         (*handle)->Length += static_cast<u32>(n);
     }
     return xTerminateText(handle);

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "runtime/kernel.h"
-#include "runtime/own_data.h"
 #include "runtime/value_detail.h"
 
 using namespace value_detail;
@@ -101,7 +100,7 @@ void assignUnion(void* dest, void* src, int flags, const TypeInfo* type) {
 void assignLString(void* dest, void* src, int flags, const TypeInfo* type) {
     const auto& l = tail<LStringTypeInfo>(type);
     const i32 length = static_cast<LStringRec*>(src)->Length;
-    const u32 n = length <= 0 ? 0 : (static_cast<u32>(length) < l.MaxLength ? static_cast<u32>(length) : l.MaxLength);
+    const u32 n = lstringLength(src, l);
     for (u32 i = 0; i < n; ++i) {
         const u32 offset = l.DataOffset + i * l.ElementType->SortSize;
         xAssignValue(fieldAt(dest, offset), fieldAt(src, offset), withoutFreeOld(flags), l.ElementType);
@@ -128,9 +127,7 @@ void dropOthersElements(GArrayRec* array, const GArrayTypeInfo& g) {
             continue;
         }
         *link = e->Next;
-        if (hasFlag(g.IndexType, xOF_HasHeap)) xFreeValue(fieldAt(e, g.IndexOffset), g.IndexType);
-        if (hasFlag(g.ValueType, xOF_HasHeap)) xFreeValue(fieldAt(e, g.ValueOffset), g.ValueType);
-        xFree(&e);
+        freeGArrayElement(e, g);
     }
 }
 

@@ -1,16 +1,30 @@
 // Helpers shared by the generic value operations (not an interface of its own).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
 
+#include "runtime/kernel.h"
 #include "runtime/type_info.h"
 
 namespace value_detail {
 
 inline unsigned char* bytesOf(void* value) { return static_cast<unsigned char*>(value); }
 inline void* fieldAt(void* value, u32 offset) { return bytesOf(value) + offset; }
+
+// Values of a type at an address that need not be aligned for it.
+template <typename T>
+T load(const void* value) {
+    T v;
+    std::memcpy(&v, value, sizeof v);
+    return v;
+}
+template <typename T>
+void store(void* value, T v) {
+    std::memcpy(value, &v, sizeof v);
+}
 
 template <typename Tail>
 const Tail& tail(const TypeInfo* type) {
@@ -63,11 +77,24 @@ inline const UnionComponent* presentComponent(const void* unionValue, const Unio
     return &u.Components[tag];
 }
 
+// The number of element slots of an LString value that are in use.
+inline u32 lstringLength(const void* value, const LStringTypeInfo& l) {
+    const i32 length = static_cast<const LStringRec*>(value)->Length;
+    if (length <= 0) return 0;
+    return static_cast<u32>(length) < l.MaxLength ? static_cast<u32>(length) : l.MaxLength;
+}
+
+// The u32 words of a PowerSet (bit array) value that hold members.
+inline size_t powerSetWords(const PowerSetTypeInfo& p) {
+    return std::min<size_t>((size_t{p.Length} + 31) / 32, p.SortSize / sizeof(u32));
+}
+
 inline void* elementValue(ListElement* element, u32 dataOffset) { return fieldAt(element, dataOffset); }
 inline BagElement* bagElement(ListElement* element) { return reinterpret_cast<BagElement*>(element); }
 
-// Links an element record in as the last of a list.
-inline void appendElement(ListRec* list, ListElement* element) {
+// Links an element record in as the last of a list (a ListRec or a GArrayRec).
+template <typename Rec>
+void appendElement(Rec* list, ListElement* element) {
     if (list->Last == nullptr) {
         list->First = element;
     } else {
@@ -81,6 +108,28 @@ inline void appendElement(ListRec* list, ListElement* element) {
 inline void* sourceOf(xValueArg& arg, const TypeInfo* type) {
     return xIsTextOrRefSort(type) ? static_cast<void*>(&arg.Word) : arg.Word;
 }
+
+// Frees an operand that is a temporary.
+inline void freeIfTemporary(void* value, const TypeInfo* type) {
+    if (xIsAssignedValue(value, type) == 0) xFreeValue(value, type);
+}
+
+// A Charstring argument that an operator takes by value: a temporary text is
+// freed on every path out of the operator.
+class ConsumedText {
+public:
+    explicit ConsumedText(char* text) : text_(text) {}
+    ConsumedText(const ConsumedText&) = delete;
+    ConsumedText& operator=(const ConsumedText&) = delete;
+    ~ConsumedText() {
+        if (text_ != nullptr && text_[0] == xTextTemporary) xFree(&text_);
+    }
+    const char* chars() const { return xTextBody(text_); }
+    i32 length() const { return static_cast<i32>(std::strlen(chars())); }
+
+private:
+    char* text_;
+};
 
 // A zero-filled, suitably aligned scratch value of a given size.
 class ScratchValue {
@@ -96,11 +145,12 @@ private:
     std::vector<std::max_align_t> storage_;
 };
 
+// Frees the index and value of a general array's element record, then the
+// record itself.
+void freeGArrayElement(ListElement* element, const GArrayTypeInfo& g);
+
 // Allocates a zero-filled Own target of the Own sort and registers it, with
 // the allocation note of the trace.
 void* newOwnTarget(const TypeInfo* ownType);
-
-// A draw of the pseudo-random generator, 0 to 32767.
-int randomDraw();
 
 }  // namespace value_detail

@@ -57,11 +57,6 @@ void makeStruct(void* result, const StructTypeInfo& s, ArgReader& args) {
     }
 }
 
-// Frees an item that Make! could not place, when it is a temporary.
-void dropItem(void* item, const TypeInfo* type) {
-    if (item != nullptr && xIsAssignedValue(item, type) == 0) xFreeValue(item, type);
-}
-
 void makeLString(void* result, const LStringTypeInfo& l, ArgReader& args) {
     auto* head = static_cast<LStringRec*>(result);
     while (!args.empty()) {
@@ -69,7 +64,7 @@ void makeLString(void* result, const LStringTypeInfo& l, ArgReader& args) {
         void* item = sourceOf(arg, l.ElementType);
         if (static_cast<u32>(head->Length) >= l.MaxLength) {
             xOperatorError("Make! string sort with upper size", "String is full. Component not appended");
-            dropItem(item, l.ElementType);
+            if (item != nullptr) freeIfTemporary(item, l.ElementType);  // an item not placed
             continue;
         }
         void* slot = fieldAt(result, l.DataOffset + static_cast<u32>(head->Length) * l.ElementType->SortSize);
@@ -222,18 +217,10 @@ void xInitValue(void* value, const TypeInfo* type) {
 // ---------------------------------------------------------------------------
 // Random values.
 
-namespace value_detail {
-
-int randomDraw() { return std::rand() & 0x7FFF; }
-
-}  // namespace value_detail
-
 namespace {
 
-template <typename T>
-void store(void* value, T v) {
-    std::memcpy(value, &v, sizeof v);
-}
+// A draw of the pseudo-random generator, 0 to 32767.
+int randomDraw() { return std::rand() & 0x7FFF; }
 
 // A temporary text of 1 to 10 characters, each made by the function from
 // fresh draws.

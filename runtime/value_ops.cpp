@@ -77,6 +77,12 @@ void* newOwnTarget(const TypeInfo* ownType) {
     return object;
 }
 
+void freeGArrayElement(ListElement* element, const GArrayTypeInfo& g) {
+    if (hasFlag(g.IndexType, xOF_HasHeap)) xFreeValue(fieldAt(element, g.IndexOffset), g.IndexType);
+    if (hasFlag(g.ValueType, xOF_HasHeap)) xFreeValue(fieldAt(element, g.ValueOffset), g.ValueType);
+    xFree(&element);
+}
+
 }  // namespace value_detail
 
 // ---------------------------------------------------------------------------
@@ -134,13 +140,6 @@ u32 xIsAssignedValue(void* value, const TypeInfo* type) {
 
 namespace {
 
-// The number of element slots of an LString value that are in use.
-u32 lstringLength(void* value, const LStringTypeInfo& l) {
-    const i32 length = static_cast<LStringRec*>(value)->Length;
-    if (length <= 0) return 0;
-    return static_cast<u32>(length) < l.MaxLength ? static_cast<u32>(length) : l.MaxLength;
-}
-
 void* arrayElement(void* value, const ArrayTypeInfo& a, u32 i) {
     return fieldAt(value, i * a.ElementType->SortSize);
 }
@@ -160,13 +159,9 @@ void freeList(ListRec* list, const ListTypeInfo& l) {
 }
 
 void freeGArrayElements(GArrayRec* array, const GArrayTypeInfo& g) {
-    const bool indexHeap = hasFlag(g.IndexType, xOF_HasHeap);
-    const bool valueHeap = hasFlag(g.ValueType, xOF_HasHeap);
     for (ListElement* e = array->First; e != nullptr;) {
         ListElement* next = e->Next;
-        if (indexHeap) xFreeValue(fieldAt(e, g.IndexOffset), g.IndexType);
-        if (valueHeap) xFreeValue(fieldAt(e, g.ValueOffset), g.ValueType);
-        xFree(&e);
+        freeGArrayElement(e, g);
         e = next;
     }
     array->First = nullptr;
@@ -260,11 +255,6 @@ void xFreeValue(void* value, const TypeInfo* type) {
 namespace {
 
 bool sameBytes(const void* a, const void* b, size_t size) { return size == 0 || std::memcmp(a, b, size) == 0; }
-
-// Frees an operand that is a temporary.
-void freeIfTemporary(void* value, const TypeInfo* type) {
-    if (xIsAssignedValue(value, type) == 0) xFreeValue(value, type);
-}
 
 int equalTexts(void* a, void* b, const TypeInfo* type) {
     char*& ta = *static_cast<char**>(a);
@@ -440,13 +430,6 @@ int equalStructs(void* a, void* b, const TypeInfo* type) {
     return result;
 }
 
-int equalOwns(void* a, void* b, const TypeInfo* type) {
-    void* ta = *static_cast<void**>(a);
-    void* tb = *static_cast<void**>(b);
-    if (ta == nullptr || tb == nullptr) return ta == tb;
-    return xEqualValues(ta, tb, tail<RefTypeInfo>(type).TargetType);
-}
-
 }  // namespace
 
 int xEqualValues(void* a, void* b, const TypeInfo* type) {
@@ -480,7 +463,7 @@ int xEqualValues(void* a, void* b, const TypeInfo* type) {
     case xTC_Struct:
         return equalStructs(a, b, type);
     case xTC_Own:
-        return equalOwns(a, b, type);
+        return xEqualRef(*static_cast<void**>(a), *static_cast<void**>(b), type);
     default:
         return sameBytes(a, b, type->SortSize);
     }

@@ -189,7 +189,7 @@ MonitorTokenCode readSignedName(const char* prompt, std::string& text, bool minu
     if (token == xTokPlus) return next(text);
     if (token != xTokMinus || !minusAllowed) return token;
     token = next(text);
-    if (token == xTokName) text.insert(0, "-");
+    if (token == xTokName) text.insert(text.begin(), '-');
     return token;
 }
 
@@ -231,7 +231,7 @@ std::optional<i32> scanInt32(const std::string& text) {
 std::optional<i32> readSignedInt32(MonitorTokenCode token, std::string& text) {
     if (token == xTokMinus) {
         token = next(text);
-        if (token == xTokName) text.insert(0, "-");
+        if (token == xTokName) text.insert(text.begin(), '-');
     }
     if (token != xTokName) return std::nullopt;
     return scanInt32(text);
@@ -289,7 +289,7 @@ int readReal(void* value) {
         token = next(text);
     } else if (token == xTokMinus) {
         token = next(text);
-        if (token == xTokName) text.insert(0, "-");
+        if (token == xTokName) text.insert(text.begin(), '-');
     }
     if (token != xTokName) {
         say("Illegal Real value\n");

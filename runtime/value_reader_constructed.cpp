@@ -3,7 +3,6 @@
 // strings, arrays (fixed, Carray and ComBuf), general arrays and references.
 // Each reads its opening and closing tokens (mostly optional) and reads its
 // components, elements and indices back through the reader of their sort.
-#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -126,13 +125,15 @@ std::string intText(i32 v, const TypeInfo* type) {
 // ---------------------------------------------------------------------------
 // Object_identifier.
 
+// The closing token of an Object_identifier or an LString: ":)", ".)" or "}".
+bool closes(MonitorTokenCode token) { return token == xTokRArray || token == xTokRStruct || token == xTokRBrace; }
+
 int readObjectIdentifier(void* value, const ListTypeInfo& type) {
     auto* list = static_cast<ListRec*>(value);
     *list = {nullptr, nullptr, 0, 0};
     std::string text;
     MonitorTokenCode token = next(text);
     if (token != xTokLArray && token != xTokLStruct && token != xTokLBrace) back(token, text);
-    const auto closes = [](MonitorTokenCode t) { return t == xTokRArray || t == xTokRStruct || t == xTokRBrace; };
     for (;;) {
         i32 n = 0;
         const int read = xPromptAssignValue(&xTI_Natural, " (natural) : ", &n);
@@ -332,8 +333,7 @@ int readChoice(void* value, const UnionTypeInfo& type) {
 
 int readBitPowerSet(void* value, const PowerSetTypeInfo& type) {
     const TypeInfo* element = xBaseType(type.ElementType);
-    const size_t words = std::min<size_t>((size_t{type.Length} + 31) / 32, type.SortSize / sizeof(u32));
-    std::memset(value, 0, words * sizeof(u32));
+    std::memset(value, 0, value_detail::powerSetWords(type) * sizeof(u32));
     std::string text;
     MonitorTokenCode token = next(text);
     if (token != xTokLBracket) back(token, text);
@@ -465,7 +465,6 @@ int readLString(void* value, const LStringTypeInfo& type) {
     std::string text;
     MonitorTokenCode token = next(text);
     if (token != xTokLArray && token != xTokLStruct && token != xTokLBrace) back(token, text);
-    const auto closes = [](MonitorTokenCode t) { return t == xTokRArray || t == xTokRStruct || t == xTokRBrace; };
     const TypeInfo* element = type.ElementType;
     const std::string prompt = textf(" (%s) : ", element->Name);
     i32 count = 0;
@@ -715,7 +714,6 @@ int readGArray(void* value, const GArrayTypeInfo& type) {
 
 // ---------------------------------------------------------------------------
 // References.
-
 
 // 1 when a variable of the unit (or its super types) of the target's sort
 // lies in the record at the address.

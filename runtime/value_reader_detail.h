@@ -3,27 +3,18 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "monitor/lexer.h"
 #include "runtime/type_info.h"
+#include "runtime/value_detail.h"
 
 namespace value_reader_detail {
 
-// Values of a type at an address that need not be aligned for it.
-template <typename T>
-T load(const void* value) {
-    T v;
-    std::memcpy(&v, value, sizeof v);
-    return v;
-}
-template <typename T>
-void store(void* value, T v) {
-    std::memcpy(value, &v, sizeof v);
-}
+using value_detail::load;
+using value_detail::store;
 
 // Tokens of the monitor's lexer.
 inline MonitorTokenCode next(std::string& text) { return xMonNextToken(text); }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cinttypes>
-#include <clocale>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -17,7 +16,9 @@
 #include "monitor/pid_text.h"
 #include "monitor/state_file.h"
 #include "runtime/kernel.h"
-#include "runtime/predefined.h"
+#include "runtime/value_detail.h"
+
+using value_detail::load;
 
 int Asn1Notation = 0;
 int ToolLinkNotation = 0;
@@ -78,13 +79,6 @@ int WriteDepth = 0;
 // Targets already written in full in the current output; a target written again
 // is referred to by its position from 1.
 std::vector<const void*> PrintedRefs;
-
-template <typename T>
-T load(const void* address) {
-    T value;
-    std::memcpy(&value, address, sizeof value);
-    return value;
-}
 
 const unsigned char* bytesAt(const void* base, size_t offset) {
     return static_cast<const unsigned char*>(base) + offset;
@@ -528,7 +522,7 @@ void Writer::predefined(const void* v, const TypeInfo* type) {
             break;
         case xTC_Pid: {
             const PId pid = load<PId>(v);
-            xWritePId(out_, &pid, type, mode_);
+            xWritePId(out_, &pid);
             break;
         }
         case xTC_Bit: {
@@ -749,7 +743,7 @@ void xPrintf(const char* format, ...) {
     va_end(args);
 }
 
-void xWritePId(TextBuffer buffer, const PId* pid, const TypeInfo*, int) {
+void xWritePId(TextBuffer buffer, const PId* pid) {
     if (RawPIdNotation) {
         xBufferPrintf(buffer, "%d %u", static_cast<i32>(pid->NodeNumber), pid->Local);
         return;

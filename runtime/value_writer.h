@@ -46,7 +46,7 @@ const char* xValueToText(const void* value, const SortNode* sortNode);
 // Writes the value in the current notation and prints it.
 void xPrintValue(const void* value, const TypeInfo* type);
 // Appends the PId form.
-void xWritePId(TextBuffer buffer, const PId* pid, const TypeInfo* type, int mode);
+void xWritePId(TextBuffer buffer, const PId* pid);
 // The name of the first literal whose value matches, else the fallback.
 const char* xEnumLiteralName(u32 value, const EnumLiteral* table, u32 count, const char* fallback);
 // Forgets the references written in full so far.

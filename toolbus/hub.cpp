@@ -66,7 +66,8 @@ void xHubStartup(int argc, char** argv) {
     }
     const char* option = argv[1];
     if (std::strcmp(option, "-version") == 0) {
-        say("DUR Ezuvuzere library, version 5.0.0\n");
+        say(xHubLibraryVersion);
+        say("\n");
         std::fflush(stdout);
         std::exit(0);
     }

@@ -20,6 +20,10 @@ struct HubLinkState {
 };
 extern HubLinkState HubLink;
 
+// The library's name and version, as the -version option and Show-Versions
+// print them.
+constexpr const char* xHubLibraryVersion = "DUR Ezuvuzere library, version 5.0.0";
+
 // Reads the command-line options; connects when it should. An option that ends
 // the program ends it here.
 void xHubStartup(int argc, char** argv);

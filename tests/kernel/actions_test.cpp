@@ -1,7 +1,6 @@
 // Create, stop, nextstate and the wait for an RPC reply.
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "fixture_system.h"
@@ -21,13 +20,6 @@ void nextstateTo(i32 state) {
     OnTransition = [state](ProcessInstance* instance) { xNextState(instance, state); };
 }
 
-bool inCheckList(const ProcessInstance* instance) {
-    for (ProcessInstance* p : CheckList()) {
-        if (p == instance) return true;
-    }
-    return false;
-}
-
 TEST_F(ActionsTest, NextstateInAStateThatSavesEverything) {
     ProcessInstance* sender = Started(&Sender);
     send(&Ping, sender, sender);
@@ -38,7 +30,7 @@ TEST_F(ActionsTest, NextstateInAStateThatSavesEverything) {
     EXPECT_EQ(sender->Signal, nullptr);
     EXPECT_EQ(PortNodes(sender), (std::vector<SymbolNode*>{&Saved, &Prio, &Data}));
     EXPECT_FALSE(InReadyQueue(sender));
-    EXPECT_FALSE(inCheckList(sender));
+    EXPECT_FALSE(InCheckList(sender));
 }
 
 // A priority input is selected before ordinary inputs that stand before it;
@@ -111,7 +103,7 @@ TEST_F(ActionsTest, NextstateWithoutSelectableSignal) {
         xNextState(sender, c.State);
         EXPECT_EQ(sender->State, c.State);
         EXPECT_EQ(InReadyQueue(sender), c.Ready) << c.State;
-        EXPECT_EQ(inCheckList(sender), c.Checked) << c.State;
+        EXPECT_EQ(InCheckList(sender), c.Checked) << c.State;
         if (c.Ready) {
             ASSERT_NE(sender->Signal, nullptr);
             EXPECT_EQ(sender->Signal->Node, &xContSignalNode);

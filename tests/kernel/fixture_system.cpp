@@ -109,11 +109,8 @@ const char* symbolRef(i32, i32* kind) {
 }
 
 i32 restartOf(ProcessInstance* instance) {
-    if (ServiceInstance* srv = instance->ActiveSrv; srv != nullptr) {
-        return srv->ProcedureStack != nullptr ? srv->ProcedureStack->RestartAddress : srv->RestartAddress;
-    }
-    return instance->ProcedureStack != nullptr ? instance->ProcedureStack->RestartAddress
-                                               : instance->RestartAddress;
+    if (const ProcedureInstance* frame = xTopFrame(instance); frame != nullptr) return frame->RestartAddress;
+    return instance->ActiveSrv != nullptr ? instance->ActiveSrv->RestartAddress : instance->RestartAddress;
 }
 
 i32 transition(ProcessInstance* instance) {
@@ -429,6 +426,13 @@ std::vector<ProcessInstance*> instancesOf(xLink* head) {
     for (xLink* l = head->Suc; l != head; l = l->Suc) list.push_back(xInstanceOf(l));
     return list;
 }
+
+bool contains(const std::vector<ProcessInstance*>& list, const ProcessInstance* instance) {
+    for (ProcessInstance* p : list) {
+        if (p == instance) return true;
+    }
+    return false;
+}
 }  // namespace
 
 std::vector<ProcessInstance*> ReadyQueue() { return instancesOf(&xQueues.ReadyQueue->Link); }
@@ -441,11 +445,15 @@ std::vector<TimerRec*> TimerQueue() {
     return list;
 }
 
-bool InReadyQueue(const ProcessInstance* instance) {
-    for (ProcessInstance* p : ReadyQueue()) {
-        if (p == instance) return true;
+bool InReadyQueue(const ProcessInstance* instance) { return contains(ReadyQueue(), instance); }
+bool InCheckList(const ProcessInstance* instance) { return contains(CheckList(), instance); }
+
+std::vector<std::string> ChildNames(const SymbolNode* parent) {
+    std::vector<std::string> names;
+    for (const SymbolNode* child = parent->FirstChild; child != nullptr; child = child->NextSibling) {
+        names.emplace_back(child->Name);
     }
-    return false;
+    return names;
 }
 
 }  // namespace fixture

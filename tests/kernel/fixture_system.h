@@ -140,6 +140,9 @@ std::vector<ProcessInstance*> ReadyQueue();
 std::vector<ProcessInstance*> CheckList();
 std::vector<TimerRec*> TimerQueue();
 bool InReadyQueue(const ProcessInstance* instance);
+bool InCheckList(const ProcessInstance* instance);
+// Names of a node's children in the symbol tree, in registration order.
+std::vector<std::string> ChildNames(const SymbolNode* parent);
 
 template <typename T>
 T* As(ProcessInstance* instance) {

@@ -151,28 +151,20 @@ protected:
     void SetUp() override { Reset(); }
 };
 
-std::vector<std::string> childNames(const SymbolNode* parent) {
-    std::vector<std::string> names;
-    for (const SymbolNode* child = parent->FirstChild; child != nullptr; child = child->NextSibling) {
-        names.emplace_back(child->Name);
-    }
-    return names;
-}
-
 TEST_F(Startup, RootHoldsTheEnvironmentThePackageAndTheSystemInThatOrder) {
-    EXPECT_EQ(childNames(&xSymbolTableRoot), (std::vector<std::string>{"env", "-", "Predefined", "FixSystem"}));
+    EXPECT_EQ(ChildNames(&xSymbolTableRoot), (std::vector<std::string>{"env", "-", "Predefined", "FixSystem"}));
     EXPECT_EQ(EnvNode, &xEnvProcessNode);
     EXPECT_STREQ(xPIdToText(&EnvPId), "env:1");
     EXPECT_EQ(xPIdInstance(EnvPId)->BlockInstNumber, 1);
 }
 
 TEST_F(Startup, PredefinedPackageListsItsSortsInTableOrder) {
-    EXPECT_EQ(childNames(&xPredefinedPackage),
+    EXPECT_EQ(ChildNames(&xPredefinedPackage),
               (std::vector<std::string>{"boolean", "bit", "bit_string", "character", "charstring", "duration",
                                         "IA5String", "integer", "natural", "null", "NumericString",
                                         "object_identifier", "octet", "octet_string", "pid", "PrintableString",
                                         "real", "time", "VisibleString"}));
-    EXPECT_EQ(childNames(&xSortBoolean), (std::vector<std::string>{"false", "true"}));
+    EXPECT_EQ(ChildNames(&xSortBoolean), (std::vector<std::string>{"false", "true"}));
     EXPECT_EQ(xLiteralTrue.Value, 1u);
 }
 

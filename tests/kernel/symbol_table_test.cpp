@@ -11,19 +11,11 @@ namespace {
 
 using namespace fixture;
 
-std::vector<std::string> childNames(const SymbolNode* node) {
-    std::vector<std::string> names;
-    for (const SymbolNode* child = node->FirstChild; child != nullptr; child = child->NextSibling) {
-        names.push_back(child->Name);
-    }
-    return names;
-}
-
 class SymbolTableTest : public KernelTest {};
 
 TEST_F(SymbolTableTest, TreeFollowsRegistrationOrder) {
-    EXPECT_EQ(childNames(&xSymbolTableRoot), (std::vector<std::string>{"env", "-", "Predefined", "FixSystem"}));
-    EXPECT_EQ(childNames(&BlockB), (std::vector<std::string>{"RouteB", "RouteB", "Receiver", "-", "Served", "-"}));
+    EXPECT_EQ(ChildNames(&xSymbolTableRoot), (std::vector<std::string>{"env", "-", "Predefined", "FixSystem"}));
+    EXPECT_EQ(ChildNames(&BlockB), (std::vector<std::string>{"RouteB", "RouteB", "Receiver", "-", "Served", "-"}));
 
     BlockNode parent{};
     SymbolNode a{}, b{}, c{};
@@ -33,7 +25,7 @@ TEST_F(SymbolTableTest, TreeFollowsRegistrationOrder) {
         n->Name = n == &a ? "A" : n == &b ? "B" : "C";
         xAddSymbolNode(n);
     }
-    EXPECT_EQ(childNames(&parent), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(ChildNames(&parent), (std::vector<std::string>{"A", "B", "C"}));
 }
 
 // Registration clears exactly the counters that belong to the node.

@@ -1,6 +1,7 @@
 #include "monitor_fixture.h"
 
 #include "monitor/monitor.h"
+#include "monitor/scope.h"
 #include "monitor/step_control.h"
 #include "monitor/trace_levels.h"
 #include "values/print_capture.h"
@@ -18,8 +19,7 @@ void clearNodeLevels(SymbolNode* node) {
         }
         if (child->Kind == xProcessEC) {
             auto* process = static_cast<ProcessNode*>(child);
-            for (ProcessInstance* i = process->ActiveListHead ? *process->ActiveListHead : nullptr; i != nullptr;
-                 i = i->NextAlive) {
+            for (ProcessInstance* i = xFirstLiveInstance(process); i != nullptr; i = i->NextAlive) {
                 i->TraceLevel = i->GRTraceLevel = i->MscTraceLevel = -1;
             }
         }

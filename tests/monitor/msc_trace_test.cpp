@@ -27,24 +27,13 @@
 namespace {
 
 using wmtest::Instance;
+using wmtest::MakeSignal;
+using wmtest::Plain;
 using wmtest::Printed;
+using wmtest::SelfOf;
 
 constexpr const char* kRef = "#KMTREF(current)";
 constexpr const char* kPreviousRef = "#KMTREF(previous)";
-
-PId SelfOf(ProcessNode& node) { return Instance(node)->Self; }
-
-template <typename Record>
-Record MakeSignal(SignalNode& node, PId receiver, PId sender) {
-    Record record{};
-    SignalRec& header = reinterpret_cast<SignalRec&>(record);
-    header.Node = &node;
-    header.Receiver = receiver;
-    header.Sender = sender;
-    return record;
-}
-
-SignalRec Plain(SignalNode& node, PId receiver, PId sender) { return MakeSignal<SignalRec>(node, receiver, sender); }
 
 // Hour and minute, as iTimeToShow, iTimeToAlarm and iCurAlarmTime carry them.
 iTimeToAlarmSignal TimeSignal(SignalNode& node, PId receiver, PId sender) {
@@ -64,8 +53,7 @@ TimerRec MinuteTimer(u32 eventNo) {
 
 // A copy of a process's instance that has the signal selected.
 ProcessInstance WithSignal(ProcessNode& node, SignalRec* signal) {
-    ProcessInstance copy = *Instance(node);
-    copy.InputPort.Pre = copy.InputPort.Suc = &copy.InputPort;
+    ProcessInstance copy = wmtest::CopyOf(node);
     copy.Signal = signal;
     return copy;
 }

@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include "monitor/monitor.h"
-#include "monitor/scope.h"
 #include "runtime/kernel.h"
 #include "session_fixture.h"
 

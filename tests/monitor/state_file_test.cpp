@@ -18,6 +18,7 @@
 #include "monitor/command_table.h"
 #include "monitor/monitor.h"
 #include "monitor/monitor_io.h"
+#include "monitor/running_unit.h"
 #include "monitor/state_file.h"
 #include "monitor/step_control.h"
 #include "monitor/text_trace.h"
@@ -64,11 +65,6 @@ bool inTransition(const ProcessInstance* instance) {
            (instance->ActiveSrv != nullptr && instance->ActiveSrv->InTransition != 0);
 }
 
-ProcessInstance* firstReady() {
-    xLink* const head = &xQueues.ReadyQueue->Link;
-    return head->Suc != head ? xInstanceOf(head->Suc) : nullptr;
-}
-
 // Runs a command line (and the command files it opens); what it prints.
 std::string run(const std::string& line) {
     return Printed([&] {
@@ -95,7 +91,7 @@ void suspendTimeUpdater() {
     StepStatementCount = 3;
     turns(1);
     xClearStepCounters();
-    ASSERT_EQ(firstReady(), Instance(TimeUpdaterNode));
+    ASSERT_EQ(xFirstReady(), Instance(TimeUpdaterNode));
     ASSERT_EQ(Instance(TimeUpdaterNode)->InTransition, 1);
 }
 
@@ -112,7 +108,7 @@ void finishTransitions() {
     ErrorStop = 0;
     xClearStepCounters();
     Printed([] {
-        for (ProcessInstance* first = firstReady(); first != nullptr && inTransition(first); first = firstReady()) {
+        for (ProcessInstance* first = xFirstReady(); first != nullptr && inTransition(first); first = xFirstReady()) {
             xSchedulerTurn();
         }
     });

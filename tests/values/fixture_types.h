@@ -3,7 +3,14 @@
 // tests and the value writer tests share them.
 #pragma once
 
+#include <cstring>
+
 #include "runtime/type_info.h"
+
+// Charstring values of the characters: a new temporary text, or one held by a
+// variable.
+inline char* Temp(const char* chars) { return xNewText(chars, std::strlen(chars), xTextTemporary); }
+inline char* Held(const char* chars) { return xNewText(chars, std::strlen(chars), xTextHeld); }
 
 // Enumeration Color: Red, Green, Blue (values 0, 1, 2), four bytes.
 enum FxColor : u32 { FxRed = 0, FxGreen = 1, FxBlue = 2 };

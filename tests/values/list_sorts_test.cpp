@@ -18,8 +18,6 @@
 
 namespace {
 
-const std::string kErrorFrame = "\n*************************** ERROR **************************";
-
 // What the action reported; each action starts with the error flag clear.
 std::string Reported(const std::function<void()>& action) {
     PrepareReports();
@@ -87,8 +85,6 @@ std::string TakeOctets(BitStringRec& s) {
     xFreeValue(&s, &xTI_Bit_string);
     return text;
 }
-
-char* TempText(const char* chars) { return xNewText(chars, std::strlen(chars), xTextTemporary); }
 
 using BinaryBitOp = BitStringRec* (*)(BitStringRec*, BitStringRec*, BitStringRec*);
 
@@ -214,7 +210,7 @@ class BitStringFromText : public testing::TestWithParam<ConversionCase> {};
 TEST_P(BitStringFromText, ConvertsAndReportsIllegalCharacters) {
     const ConversionCase& c = GetParam();
     BitStringRec result{};
-    const std::string printed = Reported([&] { c.op(TempText(c.text), &result); });
+    const std::string printed = Reported([&] { c.op(Temp(c.text), &result); });
     ExpectError(printed, c.operation, c.message);
     EXPECT_EQ(c.octets ? TakeOctets(result) : TakeBits(result), c.expected);
 }
@@ -468,7 +464,7 @@ TEST_F(ListTest, FindConsumesATemporaryItem) {
     xAppendString(&words, &none, &FxWordsTI);
     char* held = xNewText("a", 1, xTextHeld);
     xInclGPowersetInPlace(&held, &words, &FxWordsTI);
-    char* item = TempText("a");
+    char* item = Temp("a");
     EXPECT_NE(xFindGPowerset(&item, &words, &FxWordsTI), nullptr);  // the item is freed
     EXPECT_STREQ(xTextBody(held), "a");
     xFree(&held);
@@ -626,7 +622,7 @@ TEST_F(ListTest, ConcatOfTemporaryTextStringsTakesTheirElementsOver) {
     ListRec a{};
     ListRec b{};
     for (const char* word : {"x", "y"}) {
-        char* text = TempText(word);
+        char* text = Temp(word);
         xAppendString(word[0] == 'x' ? &a : &b, &text, &FxWordsTI);
     }
     ListRec result{};

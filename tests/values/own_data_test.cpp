@@ -68,8 +68,6 @@ Inst* NewInstance(ProcessNode& node) {
     return reinterpret_cast<Inst*>(xPIdInstance(xNewProcessInstance(&node, NullPId)));
 }
 
-const std::string kError = "\n*************************** ERROR **************************";
-
 class OwnData : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -128,7 +126,7 @@ TEST_F(OwnData, ReferenceToAFreedTargetIsReported) {
     EXPECT_EQ(Printed([&] { xCheckRef(target); }), "");
     xFreeValue(&own, &FxNodeOwnTI);
     EXPECT_EQ(Printed([&] { xCheckRef(target); }),
-              kError + "\nRef Error : reference to deallocated data\n" + Context());
+              kErrorFrame + "\nRef Error : reference to deallocated data\n" + Context());
     EXPECT_EQ(ErrorStop, 1);
 }
 
@@ -138,14 +136,14 @@ TEST_F(OwnData, ReferenceIntoTheRunningInstancesVariablesPasses) {
     EXPECT_EQ(Printed([&] { xCheckRef(reinterpret_cast<char*>(a) + xDataSize(&owner)); }), "");
     EXPECT_EQ(ErrorStop, 0);
     EXPECT_EQ(Printed([&] { xCheckRef(&b->Local); }),
-              kError + "\nRef Error : reference to deallocated data\n" + Context());
+              kErrorFrame + "\nRef Error : reference to deallocated data\n" + Context());
 }
 
 TEST_F(OwnData, TargetOfAnotherInstanceIsReportedWithItsOwner) {
     FxNode* own = NewNode(1);
     Run(b);
     EXPECT_EQ(Printed([&] { xCheckRef(own); }),
-              kError + "\nRef Error : reference to data owned by Owner:1\n" + Context());
+              kErrorFrame + "\nRef Error : reference to data owned by Owner:1\n" + Context());
     xFreeValue(&own, &FxNodeOwnTI);
 }
 
@@ -155,7 +153,7 @@ TEST_F(OwnData, TargetPutIntoASignalIsOwnedByTheSignalUntilTakenOver) {
     xSetOwnership(&own, 1);
     Run(b);
     EXPECT_EQ(Printed([&] { xCheckRef(own->Next); }),
-              kError + "\nRef Error : reference to data owned by a signal\n" + Context());
+              kErrorFrame + "\nRef Error : reference to data owned by a signal\n" + Context());
     ErrorStop = 0;
     xSetOwnership(&own, 0);
     EXPECT_EQ(Printed([&] {
@@ -227,7 +225,7 @@ TEST_F(Imports, ImportFromNullIsReportedAndGivesAZeroValue) {
     remote.Exporters = &exporter;
     void* value = nullptr;
     EXPECT_EQ(Printed([&] { value = xImportValue(&remote, NullPId, 1, importing); }),
-              kError + "\nError in SDL Import: Attempt to import from NULL\nRemote variable: Remote\n" + Context());
+              kErrorFrame + "\nError in SDL Import: Attempt to import from NULL\nRemote variable: Remote\n" + Context());
     EXPECT_EQ(*static_cast<i32*>(value), 0);
     EXPECT_EQ(*static_cast<i32*>(xImportValue(&remote, e1->h.Self, 1, importing)), 11);
 }
@@ -249,7 +247,7 @@ TEST_F(Imports, ViewOfAProcessThatDoesNotRevealNamesIt) {
     const ViewRow table[] = {{&exporter1, nullptr, offsetof(ExporterInst, Value)}, {nullptr, nullptr, 0}};
     EXPECT_EQ(*static_cast<i32*>(xViewValue(table, NullPId, 0, importing, "Value", sizeof(i32))), 11);
     EXPECT_EQ(Printed([&] { xViewValue(table, e2->h.Self, 1, importing, "Value", sizeof(i32)); }),
-              kError +
+              kErrorFrame +
                   "\nError in SDL View: The specified process does not reveal this variable\n"
                   "Viewed variable: Value\n"
                   "Viewing from process: Exporter2:1\n" +

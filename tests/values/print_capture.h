@@ -10,6 +10,9 @@
 #include "monitor/monitor.h"
 #include "runtime/kernel.h"
 
+// The first line of every runtime error report.
+inline const std::string kErrorFrame = "\n*************************** ERROR **************************";
+
 class PrintCapture {
 public:
     PrintCapture() {

@@ -12,7 +12,6 @@
 #include "runtime/kernel.h"
 #include "runtime/list_sorts.h"
 #include "runtime/predefined.h"
-#include "runtime/value_reader.h"
 #include "runtime/value_writer.h"
 
 namespace {
@@ -21,10 +20,6 @@ template <typename T>
 void Set(void* value, T v) {
     std::memcpy(value, &v, sizeof v);
 }
-
-char* Text(const char* chars) { return xNewText(chars, std::strlen(chars), xTextHeld); }
-// An item that Make! takes over.
-char* Temp(const char* chars) { return xNewText(chars, std::strlen(chars), xTextTemporary); }
 
 void SetBits(void* value, std::initializer_list<unsigned char> bytes) {
     auto* bits = static_cast<BitStringRec*>(value);
@@ -58,7 +53,7 @@ const u32 kBlue = FxBlue;
 
 void MakeRecord(void* value, i32 extraPresent, i32 level) {
     auto& r = *static_cast<FxRecord*>(value);
-    r = {3, Text("t"), extraPresent, extraPresent ? 4 : 0, level};
+    r = {3, Held("t"), extraPresent, extraPresent ? 4 : 0, level};
 }
 
 const RoundTripCase kCases[] = {
@@ -74,15 +69,15 @@ const RoundTripCase kCases[] = {
     {"NegativeDuration", &xTI_Duration, [](void* v) { Set(v, SdlTime{-3, -250000000}); }, 0},
     {"Pid", &xTI_Pid, [](void* v) { Set(v, FirstWorker()->Head.Self); }, 0},
     {"PidNull", &xTI_Pid, [](void* v) { Set(v, NullPId); }, 0},
-    {"Charstring", &xTI_Charstring, [](void* v) { Set(v, Text("it's\nx\x7f")); }, 0},
+    {"Charstring", &xTI_Charstring, [](void* v) { Set(v, Held("it's\nx\x7f")); }, 0},
     {"Bit", &xTI_Bit, [](void* v) { Set<unsigned char>(v, 1); }, 0},
     {"Bit_string", &xTI_Bit_string, [](void* v) { SetBits(v, {1, 0, 1, 1}); Hold(v, &xTI_Bit_string); }, 0},
     {"Octet", &xTI_Octet, [](void* v) { Set<unsigned char>(v, 0xAB); }, 0},
     {"Octet_string", &xTI_Octet_string, [](void* v) { SetBits(v, {0xAB, 0x01}); Hold(v, &xTI_Octet_string); }, 0},
-    {"IA5String", &xTI_IA5String, [](void* v) { Set(v, Text("abc")); }, 0},
-    {"NumericString", &xTI_NumericString, [](void* v) { Set(v, Text("123 4")); }, 0},
-    {"PrintableString", &xTI_PrintableString, [](void* v) { Set(v, Text("Hi (there)")); }, 0},
-    {"VisibleString", &xTI_VisibleString, [](void* v) { Set(v, Text("x~\"")); }, 0},
+    {"IA5String", &xTI_IA5String, [](void* v) { Set(v, Held("abc")); }, 0},
+    {"NumericString", &xTI_NumericString, [](void* v) { Set(v, Held("123 4")); }, 0},
+    {"PrintableString", &xTI_PrintableString, [](void* v) { Set(v, Held("Hi (there)")); }, 0},
+    {"VisibleString", &xTI_VisibleString, [](void* v) { Set(v, Held("x~\"")); }, 0},
     {"NULL", &xTI_NULL, [](void* v) { Set<u32>(v, 0); }, 0},
     {"Object_identifier", &xTI_Object_identifier,
      [](void* v) { MakeItems(v, &xTI_Object_identifier, {&kOne, &kTwo, &kThree}); }, 0},
@@ -90,10 +85,10 @@ const RoundTripCase kCases[] = {
     {"RecordAtDefault", &FxRecordTI, [](void* v) { MakeRecord(v, 1, FxRecordLevelDefault); }, 0},
     {"RecordDetailed", &FxRecordTI, [](void* v) { MakeRecord(v, 0, 7); }, 1},
     {"UnionTag", &FxItemTagTI, [](void* v) { Set<u32>(v, 1); }, 0},
-    {"Union", &FxItemTI, [](void* v) { *static_cast<FxItem*>(v) = {1, {.Text = Text("ab")}}; }, 0},
+    {"Union", &FxItemTI, [](void* v) { *static_cast<FxItem*>(v) = {1, {.Text = Held("ab")}}; }, 0},
     {"ChoicePresent", &FxAnswerPresentTI, [](void* v) { Set<unsigned char>(v, 1); }, 0},
     {"Choice", &FxAnswerTI, [](void* v) { *static_cast<FxAnswer*>(v) = {0, {.Flag = 1}}; }, 0},
-    {"Array", &FxTextsTI, [](void* v) { *static_cast<FxTexts*>(v) = {{Text("a"), Text(""), Text("c")}}; }, 0},
+    {"Array", &FxTextsTI, [](void* v) { *static_cast<FxTexts*>(v) = {{Held("a"), Held(""), Held("c")}}; }, 0},
     {"GeneralArray", &FxTableTI,
      [](void* v) {
          auto& table = *static_cast<FxTable*>(v);

@@ -7,12 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include "fixture_types.h"
 #include "print_capture.h"
 #include "runtime/type_info.h"
 
 namespace {
-
-const std::string kErrorFrame = "\n*************************** ERROR **************************";
 
 // Checks that the printed text begins with an error report of these lines (the
 // transition context follows them).
@@ -32,9 +31,6 @@ void ExpectOperatorError(const std::string& printed, const char* operation, cons
     ExpectReportStart(printed, std::string("\nError in SDL Operator:\n  ") + operation + "\n  " + message + "\n");
     EXPECT_EQ(ErrorStop, 1);
 }
-
-char* Temporary(const char* chars) { return xNewText(chars, std::strlen(chars), xTextTemporary); }
-char* Held(const char* chars) { return xNewText(chars, std::strlen(chars), xTextHeld); }
 
 // The whole text with its prefix ("" for NULL); frees it.
 std::string Take(char* text) {
@@ -251,8 +247,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScalarSortsTest, LengthFreesATemporary) {
     EXPECT_EQ(xLengthCharstring(nullptr), 0);
-    EXPECT_EQ(xLengthCharstring(Temporary("")), 0);
-    EXPECT_EQ(xLengthCharstring(Temporary("abc")), 3);  // freed: the leak checker would see it
+    EXPECT_EQ(xLengthCharstring(Temp("")), 0);
+    EXPECT_EQ(xLengthCharstring(Temp("abc")), 3);  // freed: the leak checker would see it
 }
 
 struct ExtractCase {
@@ -268,7 +264,7 @@ class ExtractTest : public ScalarSortsTest, public testing::WithParamInterface<E
 TEST_P(ExtractTest, CharacterOrReport) {
     const ExtractCase& c = GetParam();
     PrintCapture capture;
-    EXPECT_EQ(xExtractCharstring(c.chars == nullptr ? nullptr : Temporary(c.chars), c.index), c.expected);
+    EXPECT_EQ(xExtractCharstring(c.chars == nullptr ? nullptr : Temp(c.chars), c.index), c.expected);
     ExpectOperatorError(capture.Text(), c.error ? "Extract! in sort Charstring" : nullptr, "Index out of bounds.");
 }
 
@@ -301,11 +297,11 @@ TEST_F(ScalarSortsTest, ModifyGivesTheCharacterToAssign) {
 }
 
 TEST_F(ScalarSortsTest, FirstAndLast) {
-    EXPECT_EQ(xFirstCharstring(Temporary("abc")), 'a');
-    EXPECT_EQ(xLastCharstring(Temporary("abc")), 'c');
+    EXPECT_EQ(xFirstCharstring(Temp("abc")), 'a');
+    EXPECT_EQ(xLastCharstring(Temp("abc")), 'c');
     {
         PrintCapture capture;
-        EXPECT_EQ(xFirstCharstring(Temporary("")), '\0');
+        EXPECT_EQ(xFirstCharstring(Temp("")), '\0');
         ExpectOperatorError(capture.Text(), "First in sort Charstring", "Charstring length is zero.");
     }
     ErrorStop = 0;
@@ -335,7 +331,7 @@ class SubStringTest : public ScalarSortsTest, public testing::WithParamInterface
 TEST_P(SubStringTest, ResultOrReport) {
     const SubStringCase& c = GetParam();
     PrintCapture capture;
-    EXPECT_EQ(Take(xSubStringCharstring(Temporary(c.chars), c.start, c.len)), c.expected);
+    EXPECT_EQ(Take(xSubStringCharstring(Temp(c.chars), c.start, c.len)), c.expected);
     ExpectOperatorError(capture.Text(), c.message == nullptr ? nullptr : "SubString in sort Charstring", c.message);
 }
 
@@ -355,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScalarSortsTest, ConcatTakesOverOrCopies) {
     EXPECT_EQ(xConcatCharstring(nullptr, nullptr), nullptr);
-    char* temporary = Temporary("ab");
+    char* temporary = Temp("ab");
     EXPECT_EQ(xConcatCharstring(nullptr, temporary), temporary);
     EXPECT_EQ(xConcatCharstring(temporary, nullptr), temporary);
     char* held = Held("cd");
@@ -368,13 +364,13 @@ TEST_F(ScalarSortsTest, ConcatTakesOverOrCopies) {
 
 TEST_F(ScalarSortsTest, AssignAndEqual) {
     char* variable = nullptr;
-    xAssignCharstring(&variable, Temporary("abc"), xAF_CopyHeld | xAF_MarkHeld);
+    xAssignCharstring(&variable, Temp("abc"), xAF_CopyHeld | xAF_MarkHeld);
     EXPECT_STREQ(variable, "Vabc");
     // Assigning the variable's own text with the free flag keeps it alive.
     xAssignCharstring(&variable, variable, xAF_CopyHeld | xAF_MarkHeld | xAF_FreeOld);
     EXPECT_STREQ(variable, "Vabc");
-    EXPECT_EQ(xEqualCharstring(variable, Temporary("abc")), 1);
-    EXPECT_EQ(xEqualCharstring(nullptr, Temporary("")), 1);
+    EXPECT_EQ(xEqualCharstring(variable, Temp("abc")), 1);
+    EXPECT_EQ(xEqualCharstring(nullptr, Temp("")), 1);
     EXPECT_EQ(xEqualCharstring(variable, nullptr), 0);
     Take(variable);
 }
@@ -429,7 +425,7 @@ class OctetTextTest : public ScalarSortsTest, public testing::WithParamInterface
 TEST_P(OctetTextTest, ResultAndReport) {
     const OctetTextCase& c = GetParam();
     PrintCapture capture;
-    EXPECT_EQ(c.op(Temporary(c.chars)), c.expected);
+    EXPECT_EQ(c.op(Temp(c.chars)), c.expected);
     const std::string printed = capture.Text();
     ExpectOperatorError(printed, c.operation, c.message);
     EXPECT_EQ(printed.find('\0'), std::string::npos);

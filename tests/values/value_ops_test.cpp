@@ -16,16 +16,11 @@
 
 namespace {
 
-char* Temp(const char* s) { return xNewText(s, std::strlen(s), xTextTemporary); }
-char* Held(const char* s) { return xNewText(s, std::strlen(s), xTextHeld); }
-
 std::string ContextText() {
     PrintCapture capture;
     xPrintTransitionContext(xRunningInstance());
     return capture.Text();
 }
-
-const std::string kError = "\n*************************** ERROR **************************";
 
 class Values : public testing::Test {
 protected:
@@ -560,7 +555,7 @@ TEST_F(Lists, LStringMakeBeyondItsMaximumKeepsTheFirstItemsAndReports) {
     PrintCapture capture;
     xMakeValue(&p, &FxPairTI, {&one, &two, &three});
     const std::string text = capture.Text();
-    EXPECT_EQ(text, kError +
+    EXPECT_EQ(text, kErrorFrame +
                         "\nError in SDL Operator:\n"
                         "  Make! string sort with upper size\n"
                         "  String is full. Component not appended\n" +
