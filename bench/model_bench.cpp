@@ -58,44 +58,50 @@ struct Output {
     int Minute;
 };
 
+struct Environment {
+    std::array<Output, 20> Newest{};
+    unsigned Outputs = 0;
+
+    void Show(const Output& output) { Newest[Outputs++ % Newest.size()] = output; }
+};
+
 struct HandWrittenClock {
     int Hour = 0;
     int Minute = 0;
     int AlarmHour = 0;
     int AlarmMinute = 0;
     bool RadioOn = false;
-    std::array<Output, 20> Environment{};
-    unsigned Outputs = 0;
-
-    void Show(const Output& output) { Environment[Outputs++ % Environment.size()] = output; }
 
     // Returns the transitions the tick makes: the clock's, the alarm's and, at
     // the alarm time, the sound's.
-    long Tick() {
+    long Tick(Environment& environment) {
         if (++Minute > 59) {
             ++Hour;
             Minute = 0;
             if (Hour > 23) Hour = 0;
         }
         long transitions = 2;
-        Show({0, Hour, Minute});
+        environment.Show({0, Hour, Minute});
         if (Minute == AlarmMinute && Hour == AlarmHour) {
             RadioOn = true;
-            Show({1, 0, 0});
+            environment.Show({1, 0, 0});
             ++transitions;
         }
         return transitions;
     }
 };
 
+// Every tick depends on the one before and the clock and the environment are
+// used after the year, so the compiler runs every tick; the clock stays in
+// registers, as in any hand-written program.
 void HandWrittenYear(benchmark::State& state) {
     HandWrittenClock clock;
+    Environment environment;
     long transitions = 0;
     for (auto _ : state) {
-        for (i32 minute = 0; minute < kMinutesPerYear; ++minute) {
-            transitions += clock.Tick();
-            benchmark::DoNotOptimize(clock);
-        }
+        for (i32 minute = 0; minute < kMinutesPerYear; ++minute) transitions += clock.Tick(environment);
+        benchmark::DoNotOptimize(clock);
+        benchmark::DoNotOptimize(environment);
     }
     state.counters["transitions/s"] = benchmark::Counter(static_cast<double>(transitions), benchmark::Counter::kIsRate);
     state.counters["peak_KiB"] = PeakMemoryKiB();  // before the kernel has run

@@ -39,8 +39,9 @@ extern ProcessNode xNullProcessNode;
 // ---------------------------------------------------------------------------
 // Symbol table and records.
 void xAddSymbolNode(SymbolNode* node);
-// The number of registrations with xAddSymbolNode so far: what is derived from
-// the symbol table holds while it stays the same.
+// Counts the changes of the symbol table (nodes registered with xAddSymbolNode,
+// paths added with xAddEnvPath): what is derived from the table holds while
+// the count stays the same.
 u32 xSymbolTableVersion();
 // 1 when item is an entry of the NULL-terminated array (a NULL array has none).
 inline int xInNullTermList(const void* item, SymbolNode* const* array) {

@@ -214,6 +214,17 @@ void* zeroElement(void* list, const TypeInfo* type, void* result) {
     return result;
 }
 
+// The element's value as elementResult gives it; without an element, the
+// report and a zero value.
+void* elementOrReport(void* list, ListElement* element, const TypeInfo* type, void* result, const char* operation,
+                      const char* message) {
+    if (element == nullptr) {
+        xOperatorError(operation, message);
+        return zeroElement(list, type, result);
+    }
+    return elementResult(list, element, type, result);
+}
+
 void unlinkElement(ListRec* list, ListElement* element, const ListTypeInfo& l) {
     ListElement* before = nullptr;
     for (ListElement* e = list->First; e != element; e = e->Next) before = e;
@@ -323,21 +334,12 @@ i32 xLengthGPowerset(void* set, const TypeInfo* type) {
 }
 
 void* xTakeBag(void* set, const TypeInfo* type, void* result) {
-    ListElement* first = listAt(set)->First;
-    if (first == nullptr) {
-        xOperatorError("Operator Take", "Empty Bag");
-        return zeroElement(set, type, result);
-    }
-    return elementResult(set, first, type, result);
+    return elementOrReport(set, listAt(set)->First, type, result, "Operator Take", "Empty Bag");
 }
 
 void* xTakeIndexBag(void* set, i32 i, const TypeInfo* type, void* result) {
     ListElement* element = i < 1 ? nullptr : elementAtCount(listAt(set), i, isBag(type));
-    if (element == nullptr) {
-        xOperatorError("Operator Take", "Index out of range");
-        return zeroElement(set, type, result);
-    }
-    return elementResult(set, element, type, result);
+    return elementOrReport(set, element, type, result, "Operator Take", "Index out of range");
 }
 
 // ---------------------------------------------------------------------------
@@ -352,21 +354,11 @@ void* xMkStringString(void* item, const TypeInfo* type, void* result) {
 i32 xLengthString(void* s, const TypeInfo* type) { return xLengthGPowerset(s, type); }
 
 void* xFirstString(void* s, const TypeInfo* type, void* result) {
-    ListElement* first = listAt(s)->First;
-    if (first == nullptr) {
-        xOperatorError("Operator First", "Length is zero");
-        return zeroElement(s, type, result);
-    }
-    return elementResult(s, first, type, result);
+    return elementOrReport(s, listAt(s)->First, type, result, "Operator First", "Length is zero");
 }
 
 void* xLastString(void* s, const TypeInfo* type, void* result) {
-    ListElement* last = listAt(s)->Last;
-    if (last == nullptr) {
-        xOperatorError("Operator Last", "Length is zero");
-        return zeroElement(s, type, result);
-    }
-    return elementResult(s, last, type, result);
+    return elementOrReport(s, listAt(s)->Last, type, result, "Operator Last", "Length is zero");
 }
 
 void* xConcatString(void* a, void* b, const TypeInfo* type, void* result) {

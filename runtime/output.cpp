@@ -1,6 +1,10 @@
 // Output: receiver resolution, the path search over signal routes, channels
 // and gates, delivery to the environment or to a local instance, and the
 // classification of a signal in the receiver's current state.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
 #include "monitor/monitor.h"
 #include "monitor/msc_trace.h"
 #include "monitor/signal_log.h"
@@ -182,14 +186,73 @@ int depthFirst(const PathSearch& s, Judge judge) {
     return -1;
 }
 
+// The paths that the path check found. A search reads nothing but the node
+// graph, which start-up builds and which only changes when a node is
+// registered, so a search without VIA that found a path finds the same path
+// again while xSymbolTableVersion stays the same; such a search leaves nothing
+// behind but the path and its depth. Each slot keeps one such path of at most
+// kKeptNodes nodes, for its signal, from and to node; the next path that maps
+// to the slot takes it over.
+class FoundPaths {
+public:
+    bool recall(const SymbolNode* signal, const SymbolNode* from, const SymbolNode* to, SymbolNode** path,
+                int* depth) {
+        forgetIfChanged();
+        const Slot& slot = slotOf(signal, from, to);
+        if (slot.Signal != signal || slot.From != from || slot.To != to) return false;
+        std::copy_n(slot.Path.begin(), slot.Depth + 1, path);
+        *depth = slot.Depth;
+        return true;
+    }
+
+    void keep(const SymbolNode* signal, const SymbolNode* from, const SymbolNode* to, SymbolNode* const* path,
+              int depth) {
+        if (depth < 0 || depth >= kKeptNodes) return;
+        forgetIfChanged();
+        Slot& slot = slotOf(signal, from, to);
+        slot = {signal, from, to, depth, {}};
+        std::copy_n(path, depth + 1, slot.Path.begin());
+    }
+
+private:
+    static constexpr int kSlots = 64;
+    static constexpr int kKeptNodes = 8;
+
+    struct Slot {
+        const SymbolNode* Signal;
+        const SymbolNode* From;
+        const SymbolNode* To;
+        int Depth;
+        std::array<SymbolNode*, kKeptNodes> Path;
+    };
+
+    Slot& slotOf(const SymbolNode* signal, const SymbolNode* from, const SymbolNode* to) {
+        const auto bits = [](const SymbolNode* node) { return reinterpret_cast<std::uintptr_t>(node); };
+        const std::uintptr_t mixed = bits(signal) ^ (bits(from) >> 3) ^ (bits(to) >> 6);
+        return slots_[(mixed ^ (mixed >> 7) ^ (mixed >> 13)) % kSlots];
+    }
+
+    void forgetIfChanged() {
+        if (version_ == xSymbolTableVersion()) return;
+        slots_ = {};
+        version_ = xSymbolTableVersion();
+    }
+
+    std::array<Slot, kSlots> slots_{};
+    u32 version_ = 0;
+};
+
+FoundPaths foundPaths;
+
 }  // namespace
 
 int xCheckSignalPath(SymbolNode* signal, SymbolNode* from, SymbolNode* to, SymbolNode* const* via,
                      SymbolNode** path, int* depth) {
     if (from == to) return 1;
     if (isService(from) && from->Parent == to && receives(from, signal)) return 1;
+    if (via == nullptr && foundPaths.recall(signal, from, to, path, depth)) return 1;
     const PathSearch search{signal, from, via, false, path, depth};
-    return depthFirst(search, [&](SymbolNode* candidate, SymbolNode* previous) {
+    const int result = depthFirst(search, [&](SymbolNode* candidate, SymbolNode* previous) {
         if (isService(candidate)) {
             return candidate->Parent == to && receives(candidate, signal) ? Verdict::Found : Verdict::PassOver;
         }
@@ -197,6 +260,8 @@ int xCheckSignalPath(SymbolNode* signal, SymbolNode* from, SymbolNode* to, Symbo
         const bool accepted = to == EnvNode || reachedDirectly(previous) || receives(to, signal);
         return accepted ? Verdict::Found : Verdict::NotFound;
     });
+    if (result == 1 && via == nullptr) foundPaths.keep(signal, from, to, path, *depth);
+    return result;
 }
 
 PId xResolveReceiver(SymbolNode* signal, PId sender, SymbolNode* const* via, int* found, SymbolNode** path,

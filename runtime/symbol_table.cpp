@@ -172,13 +172,13 @@ void clearNodeCounters(SymbolNode* node) {
 }  // namespace
 
 namespace {
-u32 registrations = 0;
+u32 tableChanges = 0;
 }  // namespace
 
-u32 xSymbolTableVersion() { return registrations; }
+u32 xSymbolTableVersion() { return tableChanges; }
 
 void xAddSymbolNode(SymbolNode* node) {
-    ++registrations;
+    ++tableChanges;
     node->FirstChild = nullptr;
     node->NextSibling = nullptr;
     appendChild(node);
@@ -282,6 +282,7 @@ int envPathFree = 0;
 }  // namespace
 
 int xAddEnvPath(SymbolNode* pathNode) {
+    ++tableChanges;
     SymbolNode** paths = xEnvProcessNode.OutPaths;
     size_t count = 0;
     while (paths != nullptr && paths[count] != nullptr) ++count;

@@ -357,6 +357,16 @@ int readBitPowerSet(void* value, const PowerSetTypeInfo& type) {
     }
 }
 
+// Reads one element of a list into the item, zeroed first; false (the item
+// freed) when the read failed or the input ended.
+bool readElement(void* item, const TypeInfo* element, const std::string& prompt, int& read) {
+    std::memset(item, 0, element->SortSize);
+    read = xPromptAssignValue(element, prompt.c_str(), item);
+    if (read != xPromptFailed && emptyElement(read)) return true;
+    xFreeValue(item, element);
+    return false;
+}
+
 // The end token of a String for its opening token (pushed back when it opens nothing).
 MonitorTokenCode stringEnd(MonitorTokenCode opening) {
     switch (opening) {
@@ -384,12 +394,8 @@ int readList(void* value, const ListTypeInfo& type) {
     const TypeInfo* element = type.ElementType;
     ScratchValue item(element->SortSize);
     for (;;) {
-        std::memset(item.get(), 0, element->SortSize);
-        const int read = xPromptAssignValue(element, prompt.c_str(), item.get());
-        if (read == xPromptFailed || !emptyElement(read)) {
-            xFreeValue(item.get(), element);
-            return 0;
-        }
+        int read = xPromptFailed;
+        if (!readElement(item.get(), element, prompt, read)) return 0;
         if (read == xPromptClosed) {
             if (next(text) == end) break;
             say("Wrong end token\n");
@@ -440,12 +446,8 @@ int readBag(void* value, const ListTypeInfo& type) {
     const TypeInfo* element = type.ElementType;
     ScratchValue item(element->SortSize);
     for (;;) {
-        std::memset(item.get(), 0, element->SortSize);
-        const int read = xPromptAssignValue(element, prompt.c_str(), item.get());
-        if (read == xPromptFailed || !emptyElement(read)) {
-            xFreeValue(item.get(), element);
-            return 0;
-        }
+        int read = xPromptFailed;
+        if (!readElement(item.get(), element, prompt, read)) return 0;
         if (read == xPromptClosed) {
             if (!closesBag(next(text))) return 0;
             break;
