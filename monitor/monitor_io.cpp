@@ -19,6 +19,7 @@
 #include "toolbus/hub.h"
 
 MonitorIoRec MonitorIo;
+bool xConsoleIsTerminal = false;
 UiCaptureBuffer UiCapture;
 UiCommandBuffer UiCommand;
 
@@ -28,12 +29,6 @@ constexpr const char* kNoEchoLogName = "xNoEcho.log";
 constexpr const char* kCommandPrompt = "\nCommand : ";
 // A capture that overflows keeps this many bytes of output, then "...".
 constexpr size_t kCaptureKept = xCaptureLimit - 4;
-
-// Whether standard input was a terminal when the monitor's input was set up.
-// The simulator never replaces its standard input, so the answer holds for
-// the whole run, and the key test before every statement needs no system call
-// when commands come from a pipe or a file, which have no keys.
-bool consoleIsTerminal = false;
 
 // ---------------------------------------------------------------------------
 // Output.
@@ -396,7 +391,7 @@ void xInitMonitorIO() {
     DefaultMscTraceLevel = 1;
 
     KeyPolling = 1;
-    consoleIsTerminal = platform::ConsoleIsTerminal();
+    xConsoleIsTerminal = platform::ConsoleIsTerminal();
     UiCommand = {};
     UiCommand.UiInputMode = HubLink.ViewdeckPid != 0 ? 1 : 0;
 }
@@ -569,10 +564,8 @@ const char* xHandleUiMessage(i32 sender, const char* text, i32 length) {
     return UiCapture.Text.c_str();
 }
 
-int xKeyboardInterrupt() {
-    if (UiCommand.Pending) return 1;
-    if (HubLink.ViewdeckPid != 0) return 0;
-    if (!consoleIsTerminal || !platform::ConsoleInputWaiting(0)) return 0;
+int xConsoleReturnKey() {
+    if (!platform::ConsoleInputWaiting(0)) return 0;
     const int c = std::getc(stdin);
     if (c == '\n') return 1;
     if (c != EOF) std::ungetc(c, stdin);

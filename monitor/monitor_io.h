@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/records.h"
+#include "toolbus/hub.h"
 
 // A command line is read in pieces of at most this many characters; the rest of
 // a longer physical line comes as the next piece, and the lexer reads across
@@ -126,9 +127,21 @@ const char* xHandleUiMessage(i32 sender, const char* text, i32 length);
 // Starts collecting output for a tool's answer ("0 " is its status word).
 void xStartCapture();
 
+// Whether standard input was a terminal when the monitor's input was set up:
+// only a terminal has keys. The simulator never replaces its standard input.
+extern bool xConsoleIsTerminal;
+// 1 when a Return key waits at the terminal (it is read; any other key is put
+// back for the next command line).
+int xConsoleReturnKey();
+
 // 1 when the user asks to interrupt the simulation: a pending tool line or a
-// Return key at the console.
-int xKeyboardInterrupt();
+// Return key at the console. Inline, as the stop test asks before every
+// statement and, with commands from a pipe or a file, has nothing to call.
+inline int xKeyboardInterrupt() {
+    if (UiCommand.Pending) return 1;
+    if (HubLink.ViewdeckPid != 0) return 0;
+    return xConsoleIsTerminal ? xConsoleReturnKey() : 0;
+}
 
 // Closes the signal logs, the interaction and command logs and the MSC log.
 void xCloseMonitorFiles();

@@ -19,7 +19,7 @@ int PathFound = 0;
 
 namespace {
 
-constexpr int kEnvPortLimit = 20;
+constexpr u32 kEnvPortLimit = 20;
 
 bool isLocal(PId p) { return p.NodeNumber == xOwnProcessNumber(); }
 bool mscOn() { return MscSuppress == 0; }
@@ -399,10 +399,30 @@ int xClassifyInput(SymbolNode* signal, ProcessInstance* instance, int priorityOn
 
 // ---------------------------------------------------------------------------
 // Queues.
+namespace {
+
+// The number of signals in a port. The port is walked from both ends at once,
+// which halves the chain of dependent loads: every output counts its
+// receiver's port, and the environment's holds up to 20 signals.
+u32 portLength(const xLink& port) {
+    u32 count = 0;
+    const xLink* front = port.Suc;
+    const xLink* back = port.Pre;
+    while (front != &port) {
+        if (front == back) return count + 1;
+        if (front->Suc == back) return count + 2;
+        front = front->Suc;
+        back = back->Pre;
+        count += 2;
+    }
+    return count;
+}
+
+}  // namespace
+
 void xInputPortAppend(ProcessInstance* instance, SignalRec* signal) {
     xLinkAfter(&signal->Link, instance->InputPort.Pre);
-    u32 count = 0;
-    for (const xLink* l = instance->InputPort.Suc; l != &instance->InputPort; l = l->Suc) ++count;
+    const u32 count = portLength(instance->InputPort);
     ProcessNode* counted = instance->Node->SuperType != nullptr ? instance->Node->SuperType : instance->Node;
     if (count > counted->MaxInputPortLength) counted->MaxInputPortLength = count;
 }
@@ -485,9 +505,7 @@ xOutputOutcome deliverToEnvironment(SignalRec* signal, int depth) {
         return xOutputOutcome::ToEnvironment;
     }
     xLinkAfter(&signal->Link, env->InputPort.Pre);
-    int count = 0;
-    for (const xLink* l = env->InputPort.Suc; l != &env->InputPort; l = l->Suc) ++count;
-    if (count > kEnvPortLimit) {
+    if (portLength(env->InputPort) > kEnvPortLimit) {
         SignalRec* oldest = xSignalOf(xUnlink(env->InputPort.Suc));
         xFreeSignal(&oldest);
     }

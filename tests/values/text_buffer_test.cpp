@@ -117,6 +117,27 @@ TEST(TextBufferTest, BufferPrintfWritesTheWholeText) {
     EXPECT_EQ(xTextOf(buffer.handle())[xTextLength(buffer.handle())], '\0');
 }
 
+// Formatting into the room that is left: a text that just fits, fills the
+// room or runs past it comes out whole and grows the block as appending the
+// same text does.
+TEST(TextBufferTest, BufferPrintfAtTheRoomBoundaryGrowsAsAppending) {
+    const std::string prefix(10, 'p');
+    const u32 room = xTextCapacity(Buffer(40).handle()) - static_cast<u32>(prefix.size());
+    for (u32 n = room - 3; n <= room + 2; ++n) {
+        const std::string text(n, 'x');
+        const Buffer printed(40);
+        const Buffer appended(40);
+        xAppendText(printed.handle(), prefix.c_str(), 0);
+        xAppendText(appended.handle(), prefix.c_str(), 0);
+        EXPECT_EQ(xBufferPrintf(printed.handle(), "%s", text.c_str()), 0);
+        xAppendText(appended.handle(), text.c_str(), 0);
+        xTerminateText(appended.handle());
+        EXPECT_EQ(printed.text(), prefix + text) << n;
+        EXPECT_EQ(xTextOf(printed.handle())[xTextLength(printed.handle())], '\0') << n;
+        EXPECT_EQ(xTextCapacity(printed.handle()), xTextCapacity(appended.handle())) << n;
+    }
+}
+
 TEST(TextBufferTest, FreeClearsTheHandle) {
     TextBuffer handle = xNewTextBuffer(10);
     ASSERT_NE(handle, nullptr);
