@@ -1,4 +1,5 @@
 #include "fixture_system.h"
+#include "kernel_start.h"
 
 #include <cstddef>
 
@@ -355,10 +356,7 @@ void Start() {
     static bool started = false;
     if (started) return;
     started = true;
-    static char program[] = "wakeminder";
-    static char option[] = "-nokmt";
-    static char* argv[] = {program, option, nullptr};
-    xInitKernel(2, argv);
+    wmtest::InitKernelStandAlone();
 }
 
 void Reset() {

@@ -1,4 +1,5 @@
 #include "harness.h"
+#include "kernel_start.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -34,10 +35,7 @@ void collectEnvOutput() {
 }
 
 void startSimulator() {
-    static char program[] = "model_tests";
-    static char option[] = "-nokmt";
-    static char* argv[] = {program, option, nullptr};
-    xInitKernel(2, argv);
+    wmtest::InitKernelStandAlone();
     xMonitorTurn = [] {};
     SetTextTrace(0);
     xComputeNextSymbol();

@@ -1,4 +1,5 @@
 #include "monitor_fixture.h"
+#include "kernel_start.h"
 
 #include "monitor/monitor.h"
 #include "monitor/scope.h"
@@ -33,10 +34,7 @@ void Start() {
     static bool started = false;
     if (started) return;
     started = true;
-    static char program[] = "wakeminder";
-    static char option[] = "-nokmt";
-    static char* argv[] = {program, option, nullptr};
-    xInitKernel(2, argv);
+    wmtest::InitKernelStandAlone();
     xMonitorTurn = noMonitorTurn;
     Printed([] {
         for (int turn = 0; turn < 4; ++turn) xSchedulerTurn();
