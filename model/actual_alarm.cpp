@@ -169,7 +169,7 @@ i32 ActualAlarmTransition(ProcessInstance* instance) {
         goto L83;
     case 6:  // INPUT SNOOZETimer
         xSymbolAt(6);
-        v->SNOOZETimer = nullptr;
+        xConsumeTimerSlot(&v->SNOOZETimer, instance);
         goto L101;
     case 7:  // INPUT sBuzzerVolume(TestVol)
         xSymbolAt(7);

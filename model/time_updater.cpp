@@ -89,7 +89,7 @@ i32 TimeUpdaterTransition(ProcessInstance* instance) {
         goto L5;
     case 1:  // INPUT waitMinuteTimer
         xSymbolAt(1);
-        v->waitMinuteTimer = nullptr;
+        xConsumeTimerSlot(&v->waitMinuteTimer, instance);
         goto L11;
     case 2:  // INPUT bMin10ButtonPressed
         xSymbolAt(2);

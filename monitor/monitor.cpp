@@ -131,7 +131,7 @@ void firstStop() {
         if (!directory.empty()) xSetCurrentDir(directory.c_str());
     }
     xHubGrConvInit();
-    if (std::FILE* file = std::fopen(kStartupFile, "r"); file != nullptr) xPushIncludeFile(file, {});
+    if (std::FILE* file = xOpenCommandFile(kStartupFile, true); file != nullptr) xPushIncludeFile(file, {});
 }
 
 void endRunModes() {

@@ -301,6 +301,7 @@ bool commandEndsHere() {
 }
 
 void reopenLog(LogSlot log) {
+    if (log.Name != "stdout" && xRefuseWritingReadFile(log.Name)) return;
     std::FILE* file = log.Name == "stdout" ? stdout : std::fopen(log.Name.c_str(), "a");
     if (file == nullptr) {
         xPrintf("File %s could not be created\n", log.Name.c_str());
@@ -437,7 +438,7 @@ std::string xSubstituteParamText(std::string_view line, const std::vector<std::s
     std::string result;
     result.reserve(line.size());
     size_t i = 0;
-    while (i < line.size()) {
+    while (i < line.size() && result.size() <= xMaxLineLength) {
         if (line[i] == '$' && i + 1 < line.size() && line[i + 1] >= '1' && line[i + 1] <= '9') {
             size_t digits = 1;
             if (i + 2 < line.size() && isDigit(line[i + 2])) digits = 2;
@@ -451,6 +452,12 @@ std::string xSubstituteParamText(std::string_view line, const std::vector<std::s
             }
         }
         result += line[i++];
+    }
+    // A line is at most xMaxLineLength characters, whatever its parameters
+    // hold; a cut line still ends where the original line ended.
+    if (result.size() > xMaxLineLength) {
+        result.resize(xMaxLineLength);
+        if (line.back() == '\n') result.back() = '\n';
     }
     return result;
 }
@@ -497,6 +504,51 @@ void xPushIncludeFile(std::FILE* file, std::vector<std::string> params) {
 
 void xAbandonIncludeFiles() {
     while (MonitorIo.IncludeTop != nullptr) popIncludeFile();
+}
+
+namespace {
+
+bool isOpenLog(const platform::FileId& id) {
+    for (std::FILE* log : {MonitorIo.LogOn ? MonitorIo.LogFile : nullptr,
+                           MonitorIo.CommandLogOn ? MonitorIo.CommandLogFile : nullptr}) {
+        if (log != nullptr && platform::StreamFileId(log) == id) return true;
+    }
+    return false;
+}
+
+bool isBeingRead(const platform::FileId& id) {
+    for (const IncludeFileRec* rec = MonitorIo.IncludeTop.get(); rec != nullptr; rec = rec->Below.get()) {
+        if (platform::StreamFileId(rec->File) == id) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::FILE* xOpenCommandFile(const std::string& name, bool quietWhenMissing) {
+    std::FILE* file = std::fopen(name.c_str(), "r");
+    // A directory opens, but its first read looks like the end of a file.
+    if (file != nullptr && platform::StreamIsDirectory(file)) {
+        std::fclose(file);
+        file = nullptr;
+    }
+    if (file == nullptr) {
+        if (!quietWhenMissing) xPrintf("File %s not found\n", name.c_str());
+        return nullptr;
+    }
+    if (const auto id = platform::StreamFileId(file); id && isOpenLog(*id)) {
+        std::fclose(file);
+        xPrintf("File %s is an open log and cannot be read\n", name.c_str());
+        return nullptr;
+    }
+    return file;
+}
+
+bool xRefuseWritingReadFile(const std::string& name) {
+    const auto id = platform::PathFileId(name.c_str());
+    if (!id || !isBeingRead(*id)) return false;
+    xPrintf("File %s is being read and cannot be written\n", name.c_str());
+    return true;
 }
 
 void xWaitForBrokerInput() {

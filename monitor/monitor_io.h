@@ -91,7 +91,8 @@ void xReadCommandLine();
 i32 xSubstituteParams();
 // The substitution itself: each "$n" (one digit 1-9 not followed by a digit, or
 // two digits, the first 1-9, not followed by a third) that names a given
-// parameter is replaced by it; everything else is copied unchanged.
+// parameter is replaced by it; everything else is copied unchanged. The result
+// is cut at xMaxLineLength characters, keeping a final newline.
 std::string xSubstituteParamText(std::string_view line, const std::vector<std::string>& params);
 
 // Makes text (which should end in a newline) the current command line, read
@@ -116,6 +117,14 @@ int xIncludeRoomLeft();
 void xPushIncludeFile(std::FILE* file, std::vector<std::string> params);
 // Closes every open command file.
 void xAbandonIncludeFiles();
+
+// A command file and a log must never be one file: a log that records the
+// lines read from its own file would feed them back for ever. Opening a file
+// for reading refuses an open log, and opening a file for writing refuses a
+// command file being read (writing would also cut it short under the reader).
+// Both print "File %s ..." and return NULL.
+std::FILE* xOpenCommandFile(const std::string& name, bool quietWhenMissing);
+bool xRefuseWritingReadFile(const std::string& name);
 
 // Waits on the Relayhub for input (a tool's line or a key); only while connected.
 void xWaitForBrokerInput();

@@ -1,6 +1,9 @@
 #include "monitor/names.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <unordered_map>
 
@@ -199,6 +202,22 @@ bool isNamesake(const SymbolNode* candidate, const SymbolNode* node) {
            candidate->Name != nullptr && std::strcmp(candidate->Name, node->Name) == 0;
 }
 
+// A number read as "%d" reads it (blanks, a sign, the digits up to the first
+// other character), refused when it lies outside the range of an int instead
+// of being taken modulo 2^32.
+bool scanDecimal(const std::string& text, int* value) {
+    const char* const start = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long long number = std::strtoll(start, &end, 10);
+    if (end == start || errno == ERANGE || number < std::numeric_limits<int>::min() ||
+        number > std::numeric_limits<int>::max()) {
+        return false;
+    }
+    *value = static_cast<int>(number);
+    return true;
+}
+
 u32 instanceNumber(const ProcessInstance* instance) {
     const LocalPIdRec* rec = xLocalRec(instance->Self);
     return rec != nullptr ? rec->InstanceNo : 0;
@@ -223,7 +242,7 @@ ProcessInstance* readInstanceNumber(const ProcessNode* process, bool afterColon)
         token = xMonNextToken(text);
     }
     int number = 0;
-    if (token != xTokName || std::sscanf(text.c_str(), "%d", &number) != 1) {
+    if (token != xTokName || !scanDecimal(text, &number)) {
         xPrintString("Illegal instance number\n");
         return nullptr;
     }
@@ -266,7 +285,7 @@ int readNameArgument(const char* prompt, const char* help, std::string& name) {
 // taken, else the failure is printed.
 int takeNumber(MonitorTokenCode token, const std::string& text, int* value, int largest, const char* illegal) {
     int number = 0;
-    if (token != xTokName || std::sscanf(text.c_str(), "%d", &number) != 1) {
+    if (token != xTokName || !scanDecimal(text, &number)) {
         xPrintString(illegal);
         return 0;
     }
@@ -600,17 +619,18 @@ int xOpenFileWithPrompt(std::FILE** file, int forReading, std::string& name, con
     const std::string help = (forReading ? std::string(" Name of existing file (*.") : std::string(" Legal filename (*.")) +
                              extension + ") : ";
     if (!xReadFileName(help.c_str(), name)) return 0;
-    if (!forReading && name == "stdout") {
+    if (forReading) {
+        *file = xOpenCommandFile(name, false);
+        return *file != nullptr ? 1 : 0;
+    }
+    if (name == "stdout") {
         *file = stdout;
         return 1;
     }
-    std::FILE* const opened = std::fopen(name.c_str(), forReading ? "r" : "w");
+    if (xRefuseWritingReadFile(name)) return 0;
+    std::FILE* const opened = std::fopen(name.c_str(), "w");
     if (opened == nullptr) {
-        if (forReading) {
-            xPrintf("File %s not found\n", name.c_str());
-        } else {
-            xPrintf("File %s could not be created\n", name.c_str());
-        }
+        xPrintf("File %s could not be created\n", name.c_str());
         return 0;
     }
     *file = opened;

@@ -23,7 +23,7 @@ const char* xPIdToText(const PId* pid) {
 
 const char* xPIdName(const PId* pid) {
     static std::string text;
-    const LocalPIdRec* const rec = xLocalRec(*pid);
+    const LocalPIdRec* const rec = xNamingRec(*pid);
     if (xPIdIsNull(*pid)) {
         text = "null";
     } else if (pid->NodeNumber != xOwnProcessNumber()) {

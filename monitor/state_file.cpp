@@ -416,8 +416,9 @@ void writeStateFile() {
 
 // The settings that shape the file, forced while it is written: values in the
 // SDL form with integers in decimal, references written as their values (each
-// shared target once), arrays without indices and struct components with
-// defaults written out, all as the value reader reads them back. The file
+// shared target once), arrays without indices, struct components with
+// defaults written out and times with every decimal they need, all as the
+// value reader reads them back. The file
 // takes the place of the interaction log, and output meant for a tool's
 // answer goes to the file as well.
 class StateFileSettings {
@@ -429,6 +430,7 @@ public:
           refNoNew_(RefNoNew),
           detailed_(DetailedExaVar),
           arrayIndex_(DisplayArrayWithIndex),
+          exactTime_(ExactTimeNotation),
           logName_(MonitorIo.LogName),
           capture_(UiCapture.Active) {
         IntegerWriteFormat = "%d";
@@ -437,6 +439,7 @@ public:
         RefNoNew = 0;
         DetailedExaVar = 1;
         DisplayArrayWithIndex = 0;
+        ExactTimeNotation = 1;
         UiCapture.Active = 0;
         MonitorIo.LogFile = file;
         MonitorIo.LogOn = 1;
@@ -456,6 +459,7 @@ public:
         Asn1Notation = asn1_;
         DetailedExaVar = detailed_;
         DisplayArrayWithIndex = arrayIndex_;
+        ExactTimeNotation = exactTime_;
         if (xCloseMonitorFile(file) != 0) xPrintString("Error closing State file\n");
     }
     StateFileSettings(const StateFileSettings&) = delete;
@@ -468,6 +472,7 @@ private:
     int refNoNew_;
     int detailed_;
     int arrayIndex_;
+    int exactTime_;
     std::string logName_;
     int capture_;
 };

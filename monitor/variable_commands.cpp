@@ -348,6 +348,9 @@ bool xIsInOutParameter(const VariableNode* node) {
 }
 
 int xLookupScopeVariable(const char* name, VariableNode** node, void** address) {
+    *node = nullptr;
+    // A replayed state file can name a variable before it sets any scope.
+    if (xScopeInstance() == nullptr) return 0;
     SymbolNode* const unit = scopeUnit();
     int status = xNameNotFound;
     *node = xFindVariable(name, unit, &status);

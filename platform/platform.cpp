@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,6 +37,31 @@ int CurrentDir(std::string& path) {
 }
 
 int SetCurrentDir(const char* path) { return chdir(path) == 0 ? 0 : errno; }
+
+namespace {
+
+FileId IdOf(const struct stat& status) {
+    return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+}
+
+}  // namespace
+
+std::optional<FileId> StreamFileId(std::FILE* stream) {
+    struct stat status{};
+    if (stream == nullptr || fstat(fileno(stream), &status) != 0) return std::nullopt;
+    return IdOf(status);
+}
+
+std::optional<FileId> PathFileId(const char* path) {
+    struct stat status{};
+    if (stat(path, &status) != 0) return std::nullopt;
+    return IdOf(status);
+}
+
+bool StreamIsDirectory(std::FILE* stream) {
+    struct stat status{};
+    return stream != nullptr && fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode);
+}
 
 std::string ErrorText(int errorNumber) { return std::strerror(errorNumber); }
 

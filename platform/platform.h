@@ -1,8 +1,11 @@
 // The few operating-system services the simulator needs: the console key test,
-// a monotonic clock, the process id, the current directory and error texts.
+// a monotonic clock, the process id, the current directory, file identities
+// and error texts.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -26,6 +29,21 @@ long ProcessId();
 int CurrentDir(std::string& path);
 // Makes path the current directory; returns 0 or the error number.
 int SetCurrentDir(const char* path);
+
+// The identity of a file in the file system, the same for every name and every
+// open stream of one file.
+struct FileId {
+    uint64_t Device = 0;
+    uint64_t Inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+// The file an open stream reads or writes; none for a stream without a file.
+std::optional<FileId> StreamFileId(std::FILE* stream);
+// The file a path names; none when nothing is there.
+std::optional<FileId> PathFileId(const char* path);
+// True when the open stream is a directory (which opens for reading but has no
+// lines to read).
+bool StreamIsDirectory(std::FILE* stream);
 
 // The system's text for an error number.
 std::string ErrorText(int errorNumber);

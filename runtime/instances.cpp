@@ -51,6 +51,11 @@ LocalPIdRec* xLocalRec(PId p) {
     return &entry->Rec;
 }
 
+const LocalPIdRec* xNamingRec(PId p) {
+    const PIdEntry* const entry = pidEntry(p.Local);
+    return entry != nullptr && isLocal(p) ? &entry->Rec : nullptr;
+}
+
 ProcessInstance* xPIdInstance(PId p) {
     LocalPIdRec* rec = xLocalRec(p);
     if (rec == nullptr || rec->Instance == nullptr) return nullptr;

@@ -64,6 +64,10 @@ inline int xPIdEqual(PId a, PId b) { return a.NodeNumber == b.NodeNumber && a.Lo
 inline int xPIdIsNull(PId p) { return p.NodeNumber == 0 && p.Local == 0 ? 1 : 0; }
 // The LocalPIdRec a PId's handle names, or NULL for handle 0 or an unknown handle.
 LocalPIdRec* xLocalRec(PId p);
+// The record a PId of this simulator names for its text, also when a restore
+// released it: a PId of an instance that is gone keeps its name. NULL for
+// handle 0, an unknown handle or a PId of another simulator.
+const LocalPIdRec* xNamingRec(PId p);
 // The live instance a PId names: NULL for NULL, foreign, unknown or stale PIds.
 ProcessInstance* xPIdInstance(PId p);
 // 1 when the PId is of this simulator and its record is no longer its instance's Self.
@@ -166,6 +170,12 @@ ServiceInstance* xServiceOwning(ProcessInstance* instance, SymbolNode* node);
 void xSetTimer(SdlTime t, TimerRec** slot, TimerNode* timer, ProcessInstance* instance);
 void xSetTimerWithParams(SdlTime t, TimerRec* record, TimerRec** activeList);
 void xResetTimer(TimerRec** slot, TimerNode* timer);
+// A timer input (without parameters) takes the consumed timer out of its slot.
+// Only that very record: a timer signal sent by the monitor in the timer's name
+// leaves the slot of the owner's real timer, still queued, as it is.
+inline void xConsumeTimerSlot(TimerRec** slot, const ProcessInstance* instance) {
+    if (*slot != nullptr && &(*slot)->Sig == instance->Signal) *slot = nullptr;
+}
 void xResetTimerWithParams(TimerRec* templ, TimerRec** activeList);
 void xUnlinkTimerList(TimerRec* record, TimerRec** activeList);
 void xNextState(ProcessInstance* instance, i32 state);

@@ -1,11 +1,22 @@
 #include "runtime/sdl_time.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace {
 constexpr i32 kNanoPerSecond = 1000000000;
 
-i32 wrap32(int64_t v) { return static_cast<i32>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+constexpr i32 kMaxSeconds = std::numeric_limits<i32>::max();
+constexpr i32 kMinSeconds = std::numeric_limits<i32>::min();
+
+// A normalised sum beyond the range of the seconds stays at the latest (or
+// earliest) time there is: a timer set then is refused as beyond the largest
+// time instead of coming back as an early time.
+SdlTime saturated(int64_t seconds, int64_t nanoSeconds) {
+    if (seconds > kMaxSeconds) return {kMaxSeconds, kNanoPerSecond - 1};
+    if (seconds < kMinSeconds) return {kMinSeconds, -(kNanoPerSecond - 1)};
+    return {static_cast<i32>(seconds), static_cast<i32>(nanoSeconds)};
+}
 
 SdlDuration fromReal(double v) {
     if (!(v < 2147483647.0)) return {0, 0};
@@ -26,12 +37,10 @@ SdlTime xPlusTime(SdlTime a, SdlTime b) {
         n += kNanoPerSecond;
         s -= 1;
     }
-    return {wrap32(s), static_cast<i32>(n)};
+    return saturated(s, n);
 }
 
-SdlDuration xNegDuration(SdlDuration d) {
-    return {wrap32(-int64_t{d.Seconds}), wrap32(-int64_t{d.NanoSeconds})};
-}
+SdlDuration xNegDuration(SdlDuration d) { return saturated(-int64_t{d.Seconds}, -int64_t{d.NanoSeconds}); }
 
 SdlTime xMinusTime(SdlTime a, SdlDuration b) { return xPlusTime(a, xNegDuration(b)); }
 

@@ -5,8 +5,8 @@
 
 #include "runtime/records.h"
 
-// Normalised a + b. Seconds wrap in 32-bit two's complement instead of
-// overflowing; callers that must not wrap test against MaxTime first.
+// Normalised a + b. A result beyond the range of the seconds never wraps: it
+// stays at the latest time there is (later than MaxTime), or the earliest.
 SdlTime xPlusTime(SdlTime a, SdlTime b);
 SdlDuration xNegDuration(SdlDuration d);
 // a - b, as addition of the negated duration.

@@ -29,6 +29,7 @@ int DisplayArrayWithIndex = 0;
 const char* IntegerWriteFormat = "%d";
 const char* IntegerReadFormat = "%d";
 int RawPIdNotation = 0;
+int ExactTimeNotation = 0;
 
 const char* const xControlNames[xNoOfControlNames] = {
     "NUL",   "SOH",   "STX",   "ETX",   "EOT",   "ENQ",   "ACK",   "BEL",   "BS",    "HT",    "LF",
@@ -201,7 +202,8 @@ void Writer::asn1Real(double v) {
     format("{mantissa %s, base 10, exponent %d}", mantissa.c_str(), exponent + zeros + correction);
 }
 
-// Seconds with 4 decimals, rounded at the fourth.
+// Seconds with 4 decimals, rounded at the fourth; in the exact notation with
+// as many more decimals as the value needs.
 void Writer::seconds(SdlTime t) {
     int64_t s = t.Seconds;
     int64_t ns = t.NanoSeconds;
@@ -210,12 +212,18 @@ void Writer::seconds(SdlTime t) {
         ns = -ns;
         character('-');
     }
+    char digits[48];
+    if (ExactTimeNotation != 0 && ns % 100000 != 0) {
+        int n = std::snprintf(digits, sizeof digits, "%" PRId64 ".%09" PRId64, s, ns);
+        while (digits[n - 1] == '0') --n;
+        xAppendText(out_, digits, static_cast<u32>(n));
+        return;
+    }
     ns += 50000;
     if (ns >= 1000000000) {
         ns -= 1000000000;
         s += 1;
     }
-    char digits[48];
     const int n = std::snprintf(digits, sizeof digits, "%" PRId64 ".%09" PRId64, s, ns);
     if (n > 5) xAppendText(out_, digits, static_cast<u32>(n - 5));
 }
@@ -757,7 +765,10 @@ void xWritePId(TextBuffer buffer, const PId* pid) {
         xBufferPrintf(buffer, "%d %u", static_cast<i32>(pid->NodeNumber), pid->Local);
         return;
     }
-    const LocalPIdRec* rec = xLocalRec(*pid);
+    // A PId that a restore released keeps its stale name, except in a state
+    // file: its number may belong to a live instance again, and only "null"
+    // reads back as a PId of no live instance.
+    const LocalPIdRec* rec = SavingStateFile != 0 ? xLocalRec(*pid) : xNamingRec(*pid);
     if (rec == nullptr || rec->Instance == nullptr) {
         xAppendText(buffer, "null", 0);  // a handle this simulator never gave out
         return;

@@ -20,6 +20,7 @@ extern int DisplayArrayWithIndex;  // 1: array elements are preceded by their in
 extern const char* IntegerWriteFormat;  // "%d", "%#x" or "%#o"
 extern const char* IntegerReadFormat;   // "%d", or "%i" with hex and oct output
 extern int RawPIdNotation;         // 1 while the environment links exchange raw PIds
+extern int ExactTimeNotation;      // 1: Time and Duration keep every decimal four would round away
 
 // Start-up: the raw-PId and tool-link modes of the writer are off.
 void xResetWriterModes();

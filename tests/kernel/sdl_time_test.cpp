@@ -38,13 +38,19 @@ INSTANTIATE_TEST_SUITE_P(
                     PlusCase{{0, 0}, {0, 0}, {0, 0}},
                     // The largest time plus a fraction stays later than it.
                     PlusCase{{kMaxSeconds, 0}, {0, 500000000}, {kMaxSeconds, 500000000}},
-                    // Seconds wrap in two's complement rather than overflow.
-                    PlusCase{{kMaxSeconds, 999999999}, {0, 1}, {kMinSeconds, 0}}));
+                    // Beyond the range of the seconds the sum stays at the
+                    // latest or earliest time instead of wrapping.
+                    PlusCase{{kMaxSeconds, 999999999}, {0, 1}, {kMaxSeconds, 999999999}},
+                    PlusCase{{60, 0}, {kMaxSeconds, 0}, {kMaxSeconds, 999999999}},
+                    PlusCase{{kMaxSeconds - 1, 999999999}, {0, 1}, {kMaxSeconds, 0}},
+                    PlusCase{{kMinSeconds, 0}, {-1, 0}, {kMinSeconds, -999999999}},
+                    PlusCase{{kMinSeconds, 0}, {0, -999999999}, {kMinSeconds, -999999999}}));
 
 TEST(TimeArithmetic, SubtractionAddsTheNegatedDuration) {
     EXPECT_EQ(parts(xNegDuration({1, 500000000})), parts({-1, -500000000}));
     EXPECT_EQ(parts(xMinusTime({3, 0}, {1, 500000000})), parts({1, 500000000}));
-    EXPECT_EQ(parts(xNegDuration({kMinSeconds, 0})), parts({kMinSeconds, 0}));
+    EXPECT_EQ(parts(xNegDuration({kMinSeconds, 0})), parts({kMaxSeconds, 999999999}));
+    EXPECT_EQ(parts(xNegDuration({kMaxSeconds, 999999999})), parts({-kMaxSeconds, -999999999}));
 }
 
 struct CompareCase {

@@ -37,6 +37,20 @@ INSTANTIATE_TEST_SUITE_P(Lines, SubstituteTest,
                                            SubstituteCase{"$99$1", 99, "p99p1"},
                                            SubstituteCase{"end $", 1, "end $"}));
 
+// Parameters that hold long texts never make a line longer than the line
+// buffer: a file that includes itself with its parameter doubled stays bounded.
+TEST(SubstituteLimitTest, CutsTheLineAtTheLineLength) {
+    const std::vector<std::string> params{std::string(6000, 'x')};
+    const std::string complete = xSubstituteParamText("$1$1\n", params);
+    ASSERT_EQ(complete.size(), xMaxLineLength);
+    EXPECT_EQ(complete.back(), '\n');
+    EXPECT_EQ(complete.find_first_not_of('x'), xMaxLineLength - 1);
+    const std::string piece = xSubstituteParamText("$1$1", params);
+    EXPECT_EQ(piece, std::string(xMaxLineLength, 'x'));
+    EXPECT_EQ(xSubstituteParamText("$1\n", {std::string(xMaxLineLength - 1, 'y')}),
+              std::string(xMaxLineLength - 1, 'y') + "\n");
+}
+
 // Reads every line of a command file as the interpreter would and returns the
 // lines delivered.
 std::vector<std::string> LinesOf(const std::string& path) {
@@ -112,6 +126,33 @@ TEST_F(InputTest, IncludeFileRefusesTheTwentyFirstFile) {
     Feed(path + "\n");
     std::string token;
     EXPECT_EQ(Printed([&] { xCmdIncludeFile(token); }), "Too many nested include files, maximum is 20\n");
+}
+
+TEST_F(InputTest, IncludeFileOpensTheTwentiethFile) {
+    const std::string path = WriteFile("nest.com", "Now\n");
+    for (int i = 1; i < xMaxIncludeDepth; ++i) xPushIncludeFile(std::fopen(path.c_str(), "r"), {});
+    ASSERT_EQ(xIncludeRoomLeft(), 1);
+    Feed(path + "\n");
+    std::string token;
+    EXPECT_EQ(Printed([&] { xCmdIncludeFile(token); }), "");
+    EXPECT_EQ(xIncludeRoomLeft(), 0);
+}
+
+// Ninety-nine parameters are taken; the rest of the line is passed over.
+TEST_F(InputTest, IncludeFileTakesNinetyNineParameters) {
+    const std::string path = WriteFile("params.com", "Now\n");
+    std::string line = path;
+    std::vector<std::string> taken;
+    for (int i = 1; i <= xMaxIncludeParams + 1; ++i) {
+        line += " p" + std::to_string(i);
+        if (i <= xMaxIncludeParams) taken.push_back("p" + std::to_string(i));
+    }
+    Feed(line + "\n");
+    std::string token;
+    Printed([&] { xCmdIncludeFile(token); });
+    ASSERT_TRUE(xReadingIncludeFile());
+    EXPECT_EQ(MonitorIo.IncludeTop->Param, taken);
+    EXPECT_TRUE(xCommandLineUsedUp());
 }
 
 TEST_F(InputTest, IncludeFileReportsAMissingFile) {

@@ -127,6 +127,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"SetScopeIdle", Setup::Idle, "Set-Scope InputMan\n", "Process scope : InputMan:1\n", false},
         RefusalCase{"SetScopeMissing", Setup::Idle, "Set-Scope InputMan:2\n",
                     "Instance with specified number is not active\nProcess scope : TimeUpdater:1\n", true},
+        // An instance number beyond 32 bits names no instance, not the one of
+        // its low bits.
+        RefusalCase{"SetScopeNumberBeyond32Bits", Setup::Idle, "Set-Scope InputMan:4294967297\n",
+                    "Illegal instance number\nProcess scope : TimeUpdater:1\n", true},
+        RefusalCase{"StopNumberBeyond32Bits", Setup::Idle, "Stop InputMan:4294967297\n",
+                    "Illegal instance number\nNo process\n", true},
+        RefusalCase{"SetScopeNumberBeyondInt", Setup::Idle, "Set-Scope InputMan:2147483649\n",
+                    "Illegal instance number\nProcess scope : TimeUpdater:1\n", true},
         RefusalCase{"UpIdle", Setup::Idle, "Up\n", "At top of stack\n", true},
         RefusalCase{"DownIdle", Setup::Idle, "Down\n", "At bottom of stack\n", true},
         RefusalCase{"UpNoScope", Setup::NoScope, "Up\n", "No scope is set\n", true},

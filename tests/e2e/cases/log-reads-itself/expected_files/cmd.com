@@ -1,0 +1,4 @@
+Include-File cmd.com
+Command-Log-Off
+Now
+Quit

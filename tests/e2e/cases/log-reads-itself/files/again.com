@@ -1,0 +1,3 @@
+Now
+Command-Log-On again.com
+Now
