@@ -74,6 +74,15 @@ TEST_F(SchedulerTurn, LimitAfterTheTimerExpiresItAtItsTimeInTheSameTurn) {
     EXPECT_EQ(parts(monitorSawNow[0]), parts({0, 0}));
 }
 
+TEST_F(SchedulerTurn, LimitAtTheTimerExpiresItAtTheLimit) {
+    ProcessInstance* sender = idleSenderWithT1At({5, 0});
+    ProceedUntil = {5, 0};
+    xSchedulerTurn();
+    EXPECT_EQ(parts(xNow()), parts({5, 0}));
+    EXPECT_TRUE(TimerQueue().empty());
+    EXPECT_TRUE(InReadyQueue(sender));
+}
+
 TEST_F(SchedulerTurn, DueTimerGoesBeforeAReadyInstance) {
     ProcessInstance* sender = idleSenderWithT1At({0, 0});
     ProcessInstance* receiver = Create(&Receiver);

@@ -90,7 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TickCase{"AtMidnight", 23, 59, 1, "60 iTimeToShow(0,0)\n"},
                     TickCase{"AnHour", 0, 0, 60, "3600 iTimeToShow(1,0)\n"},
                     TickCase{"AFullDay", 0, 0, 1440, "86400 iTimeToShow(0,0)\n"},
-                    TickCase{"TwoDaysAndAMinute", 12, 30, 2881, "172860 iTimeToShow(12,31)\n"}),
+                    TickCase{"TwoDaysAndAMinute", 12, 30, 2881, "172860 iTimeToShow(12,31)\n"},
+                    // One step short of each carry.
+                    TickCase{"ToTheLastMinute", 9, 58, 1, "60 iTimeToShow(9,59)\n"},
+                    TickCase{"IntoTheLastHour", 22, 59, 1, "60 iTimeToShow(23,0)\n"}),
     [](const testing::TestParamInfo<TickCase>& info) { return std::string(info.param.Name); });
 
 // A button pressed 30 s into a minute: InputMan forwards it, the clock changes
@@ -131,7 +134,15 @@ INSTANTIATE_TEST_SUITE_P(
                                "30 iTimeToShow(13,5)\n"},
                     ButtonCase{"TenMinutesAtMidnight", &bMin10ButtonPressedNode, 23, 50, "30 iTimeToShow(0,0)\n"},
                     ButtonCase{"Hour", &bHourButtonPressedNode, 9, 17, "30 iTimeToShow(10,17)\n"},
-                    ButtonCase{"HourAtMidnight", &bHourButtonPressedNode, 23, 17, "30 iTimeToShow(0,17)\n"}),
+                    ButtonCase{"HourAtMidnight", &bHourButtonPressedNode, 23, 17, "30 iTimeToShow(0,17)\n"},
+                    // One step short of each carry.
+                    ButtonCase{"MinuteToTheLastMinute", &bMinButtonPressedNode, 12, 58, "30 iTimeToShow(12,59)\n"},
+                    ButtonCase{"MinuteIntoTheLastHour", &bMinButtonPressedNode, 22, 59, "30 iTimeToShow(23,0)\n"},
+                    ButtonCase{"TenMinutesToTheLastMinute", &bMin10ButtonPressedNode, 12, 49,
+                               "30 iTimeToShow(12,59)\n"},
+                    ButtonCase{"TenMinutesIntoTheLastHour", &bMin10ButtonPressedNode, 22, 55,
+                               "30 iTimeToShow(23,5)\n"},
+                    ButtonCase{"HourToTheLastHour", &bHourButtonPressedNode, 22, 17, "30 iTimeToShow(23,17)\n"}),
     [](const testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.Name); });
 
 TEST(Clock, TickComesAFullMinuteAfterAPress) {
@@ -171,7 +182,13 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonCase{"TenMinutesIntoTheHour", &bWakeMin10ButtonPressedNode, 6, 55, "30 iCurAlarmTime(7,5)\n"},
         ButtonCase{"TenMinutesAtMidnight", &bWakeMin10ButtonPressedNode, 23, 50, "30 iCurAlarmTime(0,0)\n"},
         ButtonCase{"Hour", &bWakeHourButtonPressedNode, 6, 30, "30 iCurAlarmTime(7,30)\n"},
-        ButtonCase{"HourAtMidnight", &bWakeHourButtonPressedNode, 23, 30, "30 iCurAlarmTime(0,30)\n"}),
+        ButtonCase{"HourAtMidnight", &bWakeHourButtonPressedNode, 23, 30, "30 iCurAlarmTime(0,30)\n"},
+        // One step short of each carry: an alarm can be set to any minute of the last hour.
+        ButtonCase{"MinuteToTheLastMinute", &bWakeMinButtonPressedNode, 6, 58, "30 iCurAlarmTime(6,59)\n"},
+        ButtonCase{"MinuteIntoTheLastHour", &bWakeMinButtonPressedNode, 22, 59, "30 iCurAlarmTime(23,0)\n"},
+        ButtonCase{"TenMinutesToTheLastMinute", &bWakeMin10ButtonPressedNode, 6, 49, "30 iCurAlarmTime(6,59)\n"},
+        ButtonCase{"TenMinutesIntoTheLastHour", &bWakeMin10ButtonPressedNode, 22, 55, "30 iCurAlarmTime(23,5)\n"},
+        ButtonCase{"HourToTheLastHour", &bWakeHourButtonPressedNode, 22, 30, "30 iCurAlarmTime(23,30)\n"}),
     [](const testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.Name); });
 
 TEST(Environment, SeesTimesAndAlarmTimesInOrder) {
@@ -370,6 +387,7 @@ INSTANTIATE_TEST_SUITE_P(
     Wakeminder, Volume,
     testing::Values(VolumeCase{"ThreeWhileSounding", true, 3, 3, "60 aBuzzerOn(3)\n"},
                     VolumeCase{"ThreeWhileSilent", false, 3, 3, ""},
+                    VolumeCase{"OneWhileSounding", true, 1, 1, "60 aBuzzerOn(1)\n"},
                     VolumeCase{"ZeroIgnored", true, 0, 1, ""},
                     VolumeCase{"FourIgnored", true, 4, 1, ""},
                     VolumeCase{"NegativeIgnored", true, -1, 1, ""}),

@@ -60,7 +60,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "Exit Examine-PId Examine-Variable Examine-Signal-Instance Examine-Timer-Instance \n"},
         LookupCase{"Xyz", xTokName, nullptr, "Command was not found: Xyz\n"},
         LookupCase{"Set-GR-Trace", xTokName, nullptr, "Command was not found: Set-GR-Trace\n"},
-        LookupCase{"process", xTokProcess, nullptr, ""}, LookupCase{"", xTokMinus, nullptr, ""}));
+        LookupCase{"process", xTokProcess, nullptr, ""}, LookupCase{"", xTokMinus, nullptr, ""},
+        // Each part of a hyphenated name may be cut short, in either case; a
+        // part cut short before a full last part still makes an abbreviation.
+        LookupCase{"S-Breakpoint", xTokName, nullptr,
+                   "Command was ambiguous, it might be an abbreviation of :\nSave-Breakpoints Show-Breakpoint \n"},
+        LookupCase{"r-A-b", xTokName, "Remove-All-Breakpoints", ""}));
 
 TEST_F(InputTest, CodeWithoutCommandIsIllegal) {
     CommandNode command{};

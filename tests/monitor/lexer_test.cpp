@@ -59,7 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {xTokDoubleQuestion, ""}, {xTokExclamation, ""}, {xTokArrow, ""},      {xTokStarArrow, ""},
                  kEnd}},
         // Bytes from 0x80 on, 0xFF among them, are characters of a name.
-        LexCase{"\xff\xe9t\xe9 \x80\n", {{xTokName, "\xff\xe9t\xe9"}, {xTokName, "\x80"}, kEnd}}));
+        LexCase{"\xff\xe9t\xe9 \x80\n", {{xTokName, "\xff\xe9t\xe9"}, {xTokName, "\x80"}, kEnd}},
+        // Tabs separate tokens as blanks do, also at the start and the end of a line.
+        LexCase{"\tSet-Trace\t6 \t;\t\tNow\t\n",
+                {{xTokName, "Set-Trace"}, {xTokName, "6"}, {xTokSemicolon, ""}, {xTokName, "Now"}, kEnd}}));
 
 TEST_F(InputTest, QuoteThatEndsTheLineIsANameAndTakesTheNewline) {
     Feed("Assign-Value x '\nNow\n");
@@ -206,7 +209,10 @@ INSTANTIATE_TEST_SUITE_P(Names, MatchNameTest,
                                            MatchCase{"start", "start state", 2},
                                            MatchCase{"Go now", "Go", 2},
                                            MatchCase{"AlarmType-B", "AlarmTypeBuzzer", 0},
-                                           MatchCase{"\xe9", "\xc9", 0}, MatchCase{"", "Go", 1}));
+                                           MatchCase{"\xe9", "\xc9", 0}, MatchCase{"", "Go", 1},
+                                           // A part passed over keeps a full last part an abbreviation.
+                                           MatchCase{"N-Transition", "Next-Transition", 1},
+                                           MatchCase{"Next-Transitions", "Next-Transition", 0}));
 
 TEST(PtrListTest, GrowsByOneEntryAndFindsItsItems) {
     int a = 0;

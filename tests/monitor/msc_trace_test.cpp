@@ -540,6 +540,15 @@ TEST_F(MscTraceTest, ActionValuesAreQuotedOrShortened) {
                   "TimeUpdater_1_1 : action 'task\nit''s done'; /* #KMTNOW(120.0000) #KMTREF(current) */\n\n");
 }
 
+TEST_F(MscTraceTest, TaskTextsOfFiftyCharactersAreShownWhole) {
+    ProcessInstance* timeUpdater = Instance(TimeUpdaterNode);
+    xMscTaskText(timeUpdater, std::string(50, 't').c_str());
+    xMscTaskText(timeUpdater, std::string(51, 't').c_str());
+    EXPECT_EQ(Logged(), "TimeUpdater_1_1 : action 'task\n" + std::string(50, 't') +
+                            "'; /* #KMTNOW(120.0000) #KMTREF(current) */\n\n"
+                            "TimeUpdater_1_1 : action 'task\n...'; /* #KMTNOW(120.0000) #KMTREF(current) */\n\n");
+}
+
 TEST_F(MscTraceTest, ProceduresNameTheirFrame) {
     StateNode waiting{};
     waiting.Kind = xStateEC;

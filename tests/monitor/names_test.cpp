@@ -183,7 +183,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"\n\n2\n", 3, 1, 2, "Entry : integer in range 1 to 3 : "},
                       NumberCase{"4\n", 3, 0, -7, "Entry number too large\n"},
                       NumberCase{"0\n", 3, 0, -7, "Entry number may not be less than 1\n"},
-                      NumberCase{"two\n", 3, 0, -7, "Illegal input for entry number\n"}));
+                      NumberCase{"two\n", 3, 0, -7, "Illegal input for entry number\n"},
+                      // The bounds themselves are taken.
+                      NumberCase{"1\n", 0, 1, 1, ""}, NumberCase{"1\n", 3, 1, 1, ""},
+                      NumberCase{"3\n", 3, 1, 3, ""}));
 
 TEST_F(InputTest, FilePromptOpensTheFile) {
     const std::string path = WriteFile("exists.com", "Now\n");

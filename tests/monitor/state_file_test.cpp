@@ -219,7 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
                           run("Stop TimeUpdater:2");
                           run("Output-To bMinButtonPressed InputMan:2");
                       }},
-        RoundTripCase{"SuspendedInTransition", [] { suspendTimeUpdater(); }}),
+        RoundTripCase{"SuspendedInTransition", [] { suspendTimeUpdater(); }},
+        // The first number given out is stopped as well as any later one.
+        RoundTripCase{"FirstInstanceStopped", [] { run("Stop AlarmMan:1"); }}),
     [](const auto& info) { return info.param.Name; });
 
 TEST_F(StateFileTest, FreshStateFileNamesEveryInstanceAndTheQueues) {
@@ -233,6 +235,26 @@ TEST_F(StateFileTest, FreshStateFileNamesEveryInstanceAndTheQueues) {
                             "xSet SignalEntry 0\n"),
               std::string::npos);
     EXPECT_NE(initial_.find("Set-Scope TimeUpdater:1\n/*1*/ Set-Timer waitMinuteTimer "), std::string::npos);
+}
+
+// A ReadyQ line puts its instance at the place it names among the instances
+// already in the queue, before the one that held the place.
+TEST_F(StateFileTest, ReadyQueuePlaceCountsTheEntriesAlreadyThere) {
+    run("Output-To bMinButtonPressed InputMan");
+    run("Output-Internal bHourButtonPressed TimeUpdater:1 env");
+    ASSERT_EQ(readyInstances(), (std::vector<ProcessInstance*>{Instance(InputManNode), Instance(TimeUpdaterNode)}));
+    const std::string saved = Save();
+    const std::string inOrder = "xSet ReadyQ 1 InputMan:1\nxSet ReadyQ 2 TimeUpdater:1\n";
+    ASSERT_NE(saved.find(inOrder), std::string::npos);
+    for (const std::string& lines : {std::string("xSet ReadyQ 2 TimeUpdater:1\nxSet ReadyQ 1 InputMan:1\n"),
+                                     std::string("xSet ReadyQ 1 TimeUpdater:1\nxSet ReadyQ 1 InputMan:1\n"),
+                                     std::string("xSet ReadyQ 1 InputMan:1\nxSet ReadyQ 2 TimeUpdater:1\n"
+                                                 "xSet ReadyQ 1 InputMan:1\n")}) {
+        std::string reordered = saved;
+        reordered.replace(reordered.find(inOrder), inOrder.size(), lines);
+        EXPECT_EQ(Restore(reordered), "") << lines;
+        EXPECT_EQ(Save(), saved) << lines;
+    }
 }
 
 TEST_F(StateFileTest, DecisionErrorStateAndNegativeDurationsSurvive) {

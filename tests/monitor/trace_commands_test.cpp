@@ -167,6 +167,21 @@ TEST_F(TraceCommandTest, ListingsShowOneLevelOfTheTreeBeforeTheNext) {
               "Process InputMan   0 = No MSC trace\n");
 }
 
+// Each kind names its levels up to its highest one; a level above it is shown
+// as the bare number.
+TEST_F(TraceCommandTest, ListingsNameTheLevelsUpToTheHighest) {
+    TimeUpdaterNode.TraceLevel = 7;
+    EXPECT_EQ(Printed([] { xCmdListTraceValues(&xSymbolTableRoot); }),
+              "Default     : 4 = All SDL actions\nProcess TimeUpdater  : 7\n");
+    InputManNode.GRTraceLevel = 2;
+    AlarmManNode.GRTraceLevel = 3;
+    EXPECT_EQ(Printed([] { xCmdListGRTraceValues(&xSymbolTableRoot); }),
+              "Default    0 = GR trace off\nProcess InputMan 2 = Show all symbols\nProcess AlarmMan 3\n");
+    InputManNode.MscTraceLevel = 4;
+    EXPECT_EQ(Printed([] { xCmdListMscLevels(&xSymbolTableRoot); }),
+              "Default        1 = Conditional MSC trace\nProcess InputMan   4\n");
+}
+
 TEST_F(TraceCommandTest, MscSymbolLevelPrompt) {
     Feed("2\n");
     EXPECT_EQ(xReadMscSymbolLevel(), 1);

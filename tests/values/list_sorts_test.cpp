@@ -159,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SubStringCase{"NegativeLength", "101", 0, -1, "", "SubLength is less than zero."},
                     SubStringCase{"BeyondTheEnd", "101", 2, 2, "",
                                   "Start + Substring length is greater than string length."},
-                    SubStringCase{"LengthZero", "101", 1, 0, "", nullptr}),
+                    SubStringCase{"LengthZero", "101", 1, 0, "", nullptr},
+                    SubStringCase{"FromTheFirstBitToTheLast", "101", 0, 3, "101", nullptr}),
     CaseName<SubStringCase>);
 
 TEST(BitString, SingleBytesAndTheirErrors) {

@@ -1,0 +1,3 @@
+	Show-Versions
+		Set-Trace	3	-- three
+examine-variable	(TIMEUPDATER:1)	hour
