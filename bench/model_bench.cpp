@@ -14,8 +14,8 @@
 #include "monitor/step_control.h"
 #include "monitor/step_hook.h"
 #include "monitor/trace_levels.h"
-#include "runtime/kernel.h"
-#include "runtime/sdl_time.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/kernel/sdl_time.h"
 
 namespace {
 

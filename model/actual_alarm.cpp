@@ -9,7 +9,7 @@
 
 #include "model/generated_support.h"
 #include "monitor/step_hook.h"
-#include "runtime/sdl_time.h"
+#include "runtime/kernel/sdl_time.h"
 
 namespace {
 

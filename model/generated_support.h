@@ -7,9 +7,9 @@
 #include "model/wakeminder.h"
 #include "monitor/msc_trace.h"
 #include "monitor/text_trace.h"
-#include "runtime/kernel.h"
-#include "runtime/predefined.h"
-#include "runtime/symbol_kinds.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/values/predefined.h"
+#include "runtime/kernel/symbol_kinds.h"
 
 // The start of every KMT reference into a diagram of the system.
 #define WAKEMINDER_KMT(file) "#KMTREF(SDL," WAKEMINDER_DIAGRAM_DIR file

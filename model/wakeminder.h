@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "runtime/records.h"
+#include "runtime/kernel/records.h"
 
 // The folder that holds the system's diagrams; every KMT reference names a
 // diagram file in it.

@@ -5,7 +5,7 @@
 
 #include "monitor/lexer.h"
 #include "monitor/monitor_io.h"
-#include "runtime/value_writer.h"
+#include "runtime/values/value_writer.h"
 
 namespace {
 

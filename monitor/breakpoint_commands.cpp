@@ -9,9 +9,9 @@
 #include "monitor/names.h"
 #include "monitor/scope.h"
 #include "monitor/variable_commands.h"
-#include "runtime/kernel.h"
-#include "runtime/symbol_kinds.h"
-#include "runtime/value_writer.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/kernel/symbol_kinds.h"
+#include "runtime/values/value_writer.h"
 #include "toolbus/hub.h"
 
 namespace {

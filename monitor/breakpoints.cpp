@@ -6,10 +6,10 @@
 #include "monitor/running_unit.h"
 #include "monitor/text_trace.h"
 #include "monitor/variable_commands.h"
-#include "runtime/kernel.h"
-#include "runtime/symbol_kinds.h"
-#include "runtime/text_buffer.h"
-#include "runtime/value_writer.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/kernel/symbol_kinds.h"
+#include "runtime/values/text_buffer.h"
+#include "runtime/values/value_writer.h"
 
 std::vector<AtBreakpointRec> AtBreakpoints;
 std::vector<VariableBreakpointRec> VariableBreakpoints;

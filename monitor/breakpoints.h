@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/records.h"
+#include "runtime/kernel/records.h"
 
 struct AtBreakpointRec {
     std::string Reference;  // the KMT reference as typed (trimmed)

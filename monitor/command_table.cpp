@@ -13,8 +13,8 @@
 #include "monitor/run_commands.h"
 #include "monitor/state_file.h"
 #include "monitor/trace_commands.h"
-#include "runtime/kernel.h"
-#include "runtime/value_writer.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/values/value_writer.h"
 #include "toolbus/hub.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "monitor/lexer.h"
-#include "runtime/records.h"
+#include "runtime/kernel/records.h"
 
 // The key of the dispatch. Codes 69, 70 and 71 have two names each; every other
 // value from 1 to xLastCommandCode has no command.

@@ -9,10 +9,10 @@
 #include "monitor/monitor_io.h"
 #include "monitor/names.h"
 #include "monitor/variable_commands.h"
-#include "runtime/kernel.h"
-#include "runtime/predefined.h"
-#include "runtime/value_reader.h"
-#include "runtime/value_writer.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/values/predefined.h"
+#include "runtime/values/value_reader.h"
+#include "runtime/values/value_writer.h"
 
 namespace {
 

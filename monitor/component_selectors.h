@@ -5,7 +5,7 @@
 // allows the selectors of the part selected so far.
 #pragma once
 
-#include "runtime/type_info.h"
+#include "runtime/values/type_info.h"
 
 // Reads the selectors that follow on the line and shows the part (examine 1)
 // or reads its new value and then shows it (examine 0). path labels the output

@@ -2,7 +2,7 @@
 // statement adds the delay of its symbol to Now.
 #pragma once
 
-#include "runtime/records.h"
+#include "runtime/kernel/records.h"
 
 // Set by the Performance-Simulation command.
 extern int PerformanceSimulationOn;

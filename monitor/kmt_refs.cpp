@@ -6,9 +6,9 @@
 #include "monitor/lexer.h"
 #include "monitor/monitor_io.h"
 #include "monitor/running_unit.h"
-#include "runtime/kernel.h"
-#include "runtime/symbol_kinds.h"
-#include "runtime/value_writer.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/kernel/symbol_kinds.h"
+#include "runtime/values/value_writer.h"
 #include "toolbus/hub.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/records.h"
+#include "runtime/kernel/records.h"
 
 // Parses a reference into its file part (empty for a bare id; the compared
 // identifier for the ZK form), its symbol id (the line of a TEXT reference, 0

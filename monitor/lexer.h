@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "runtime/records.h"
+#include "runtime/kernel/records.h"
 
 // The token codes of xMonNextToken. The token's text is kept for names,
 // literals, "@", the keywords and the partial text of an error; it is empty

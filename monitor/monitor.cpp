@@ -14,9 +14,9 @@
 #include "monitor/state_file.h"
 #include "monitor/step_control.h"
 #include "monitor/text_trace.h"
-#include "runtime/kernel.h"
-#include "runtime/sdl_time.h"
-#include "runtime/value_writer.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/kernel/sdl_time.h"
+#include "runtime/values/value_writer.h"
 #include "toolbus/hub.h"
 
 int StopRequested = 0;

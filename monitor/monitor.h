@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "runtime/records.h"
+#include "runtime/kernel/records.h"
 
 // The monitor's run state. The step counters and the Proceed-Until limit are
 // kept with the step control (monitor/step_control.h).

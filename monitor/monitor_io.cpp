@@ -13,9 +13,9 @@
 #include "monitor/state_file.h"
 #include "monitor/trace_levels.h"
 #include "platform/platform.h"
-#include "runtime/kernel.h"
-#include "runtime/predefined.h"
-#include "runtime/value_writer.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/values/predefined.h"
+#include "runtime/values/value_writer.h"
 #include "toolbus/hub.h"
 
 MonitorIoRec MonitorIo;

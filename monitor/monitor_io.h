@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/records.h"
+#include "runtime/kernel/records.h"
 #include "toolbus/hub.h"
 
 // A command line is read in pieces of at most this many characters; the rest of

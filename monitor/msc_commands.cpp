@@ -8,7 +8,7 @@
 #include "monitor/msc_trace.h"
 #include "monitor/names.h"
 #include "monitor/trace_commands.h"
-#include "runtime/value_writer.h"
+#include "runtime/values/value_writer.h"
 #include "toolbus/hub.h"
 
 std::string MscLogName;

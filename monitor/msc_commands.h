@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/records.h"
+#include "runtime/kernel/records.h"
 
 // The file of the batch log, for List-MSC-Log.
 extern std::string MscLogName;

@@ -14,9 +14,9 @@
 #include "monitor/running_unit.h"
 #include "monitor/step_hook.h"
 #include "monitor/trace_levels.h"
-#include "runtime/kernel.h"
-#include "runtime/predefined.h"
-#include "runtime/value_writer.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/values/predefined.h"
+#include "runtime/values/value_writer.h"
 
 MscParamLimit MscMaxParamLength = {0, 0, 0};
 

@@ -5,9 +5,9 @@
 // (xMscBeginStatement); nothing here writes to the log itself.
 #pragma once
 
-#include "runtime/records.h"
-#include "runtime/text_buffer.h"
-#include "runtime/type_info.h"
+#include "runtime/kernel/records.h"
+#include "runtime/values/text_buffer.h"
+#include "runtime/values/type_info.h"
 
 // The MSC trace level in force for a PId: its instance's, else its process
 // node's, else that of the nearest enclosing block or system that has one, else

@@ -9,10 +9,10 @@
 #include "monitor/names.h"
 #include "monitor/scope.h"
 #include "monitor/text_trace.h"
-#include "runtime/kernel.h"
-#include "runtime/predefined.h"
-#include "runtime/sdl_time.h"
-#include "runtime/value_writer.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/values/predefined.h"
+#include "runtime/kernel/sdl_time.h"
+#include "runtime/values/value_writer.h"
 #include "toolbus/hub.h"
 
 MscLogRec MscLog = {};

@@ -8,9 +8,9 @@
 
 #include <cstdio>
 
-#include "runtime/records.h"
-#include "runtime/text_buffer.h"
-#include "runtime/type_info.h"
+#include "runtime/kernel/records.h"
+#include "runtime/values/text_buffer.h"
+#include "runtime/values/type_info.h"
 
 // How much a log shows besides the messages, as the user chooses it when the
 // log starts.

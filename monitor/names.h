@@ -10,9 +10,9 @@
 #include <string>
 
 #include "monitor/lexer.h"
-#include "runtime/records.h"
-#include "runtime/text_buffer.h"
-#include "runtime/type_info.h"
+#include "runtime/kernel/records.h"
+#include "runtime/values/text_buffer.h"
+#include "runtime/values/type_info.h"
 
 // Bit k asks for nodes of entity kind k.
 using EntityKindMask = u32;

@@ -8,10 +8,10 @@
 #include "monitor/monitor_io.h"
 #include "monitor/names.h"
 #include "monitor/scope.h"
-#include "runtime/kernel.h"
-#include "runtime/predefined.h"
-#include "runtime/value_reader.h"
-#include "runtime/value_writer.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/values/predefined.h"
+#include "runtime/values/value_reader.h"
+#include "runtime/values/value_writer.h"
 
 const char* xPIdToText(const PId* pid) {
     static TextBuffer text = nullptr;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/records.h"
-#include "runtime/text_buffer.h"
+#include "runtime/kernel/records.h"
+#include "runtime/values/text_buffer.h"
 
 // The PId as the value writer shows it ("TimeUpdater:1", "null"); the text is
 // valid until the next call.

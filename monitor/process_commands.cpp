@@ -16,9 +16,9 @@
 #include "monitor/text_trace.h"
 #include "monitor/trace_levels.h"
 #include "monitor/variable_commands.h"
-#include "runtime/kernel.h"
-#include "runtime/sdl_time.h"
-#include "runtime/value_writer.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/kernel/sdl_time.h"
+#include "runtime/values/value_writer.h"
 
 namespace {
 

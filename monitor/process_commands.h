@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "runtime/records.h"
+#include "runtime/kernel/records.h"
 
 void xCmdCreate();
 void xCmdNextstate();

@@ -2,7 +2,7 @@
 // instance, timers set by hand and the current symbol and source position.
 #pragma once
 
-#include "runtime/records.h"
+#include "runtime/kernel/records.h"
 
 // Runs one of these commands (Now, List-Timer, Examine-Signal-Instance,
 // Examine-Timer-Instance, Remove-Signal-Instance, Set-Timer, Reset-Timer,

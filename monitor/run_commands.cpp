@@ -6,9 +6,9 @@
 #include "monitor/monitor_io.h"
 #include "monitor/step_control.h"
 #include "monitor/text_trace.h"
-#include "runtime/kernel.h"
-#include "runtime/sdl_time.h"
-#include "runtime/value_writer.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/kernel/sdl_time.h"
+#include "runtime/values/value_writer.h"
 
 int IntegerOutputMode = 0;
 

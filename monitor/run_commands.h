@@ -4,7 +4,7 @@
 #pragma once
 
 #include "monitor/command_table.h"
-#include "runtime/records.h"
+#include "runtime/kernel/records.h"
 
 // 0 "dec", 1 "hex", 2 "oct": the form in which integers are written and read.
 extern int IntegerOutputMode;

@@ -5,7 +5,7 @@
 // references and the coverage counters.
 #pragma once
 
-#include "runtime/kernel.h"
+#include "runtime/kernel/kernel.h"
 
 // The first instance of the ready queue (the one that runs), NULL when empty.
 inline ProcessInstance* xFirstReady() {

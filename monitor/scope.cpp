@@ -10,9 +10,9 @@
 #include "monitor/running_unit.h"
 #include "monitor/step_hook.h"
 #include "monitor/text_trace.h"
-#include "runtime/kernel.h"
-#include "runtime/sdl_time.h"
-#include "runtime/value_writer.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/kernel/sdl_time.h"
+#include "runtime/values/value_writer.h"
 #include "toolbus/hub.h"
 
 MonitorScopeRec MonitorScope = {nullptr, nullptr, nullptr};

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "runtime/records.h"
+#include "runtime/kernel/records.h"
 
 // The scope: an instance, with the service and procedure frame in scope (NULL
 // at the process level); no instance when there is no scope. From the process

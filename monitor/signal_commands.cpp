@@ -13,8 +13,8 @@
 #include "monitor/scope.h"
 #include "monitor/text_trace.h"
 #include "monitor/trace_levels.h"
-#include "runtime/kernel.h"
-#include "runtime/value_writer.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/values/value_writer.h"
 
 namespace {
 

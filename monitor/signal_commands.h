@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "runtime/records.h"
+#include "runtime/kernel/records.h"
 
 // Output-To and Output-Internal, told apart by the command code.
 void xCmdOutputTo(i32 code);

@@ -1,7 +1,7 @@
 // Signal logs: signals passing chosen units are written to files.
 #pragma once
 
-#include "runtime/records.h"
+#include "runtime/kernel/records.h"
 
 // Offered every output after its path search; pathLength <= 0 when no path was computed.
 void xLogSignal(SignalRec* signal, int pathResult, SymbolNode** path, int pathLength);

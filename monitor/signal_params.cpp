@@ -11,9 +11,9 @@
 #include "monitor/names.h"
 #include "monitor/state_file.h"
 #include "monitor/variable_commands.h"
-#include "runtime/kernel.h"
-#include "runtime/value_reader.h"
-#include "runtime/value_writer.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/values/value_reader.h"
+#include "runtime/values/value_writer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Reading the parameters of a signal or timer typed at the monitor.
 #pragma once
 
-#include "runtime/records.h"
+#include "runtime/kernel/records.h"
 
 // Makes a record of the signal (or timer) with the PId as receiver and sender
 // and reads its parameters; 1 on success, 0 after "Error in parameter %d\n"

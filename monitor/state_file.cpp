@@ -18,9 +18,9 @@
 #include "monitor/scope.h"
 #include "monitor/text_trace.h"
 #include "monitor/variable_commands.h"
-#include "runtime/kernel.h"
-#include "runtime/type_info.h"
-#include "runtime/value_writer.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/values/type_info.h"
+#include "runtime/values/value_writer.h"
 
 int SavingStateFile = 0;
 int RestoringStateFile = 0;

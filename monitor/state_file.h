@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "runtime/records.h"
+#include "runtime/kernel/records.h"
 
 // 1 while Save-State writes its file: the file then serves as the interaction
 // log and nothing reaches the console.

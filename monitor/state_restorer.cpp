@@ -33,11 +33,11 @@
 #include "monitor/step_hook.h"
 #include "monitor/trace_levels.h"
 #include "monitor/variable_commands.h"
-#include "runtime/kernel.h"
-#include "runtime/sdl_time.h"
-#include "runtime/symbol_kinds.h"
-#include "runtime/value_reader.h"
-#include "runtime/value_writer.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/kernel/sdl_time.h"
+#include "runtime/kernel/symbol_kinds.h"
+#include "runtime/values/value_reader.h"
+#include "runtime/values/value_writer.h"
 
 namespace {
 

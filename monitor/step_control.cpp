@@ -7,8 +7,8 @@
 #include "monitor/monitor.h"
 #include "monitor/monitor_io.h"
 #include "monitor/running_unit.h"
-#include "runtime/kernel.h"
-#include "runtime/value_reader.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/values/value_reader.h"
 #include "toolbus/hub.h"
 
 SdlTime ProceedUntil = {2147483647, 0};

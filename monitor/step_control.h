@@ -3,7 +3,7 @@
 // breakpoints that the stop test consults are in monitor/breakpoints.h.
 #pragma once
 
-#include "runtime/records.h"
+#include "runtime/kernel/records.h"
 
 // The Proceed-Until limit of the current run, MaxTime when there is none.
 extern SdlTime ProceedUntil;

@@ -12,7 +12,7 @@
 #include "monitor/running_unit.h"
 #include "monitor/step_control.h"
 #include "monitor/trace_levels.h"
-#include "runtime/value_writer.h"
+#include "runtime/values/value_writer.h"
 #include "toolbus/hub.h"
 
 const char* CurrentSymbolRef = " ";

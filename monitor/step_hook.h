@@ -3,7 +3,7 @@
 // and ends.
 #pragma once
 
-#include "runtime/records.h"
+#include "runtime/kernel/records.h"
 
 // The step position. The references point to the static texts of the generated
 // symbol-reference functions.

@@ -10,10 +10,10 @@
 #include "monitor/running_unit.h"
 #include "monitor/step_control.h"
 #include "monitor/trace_levels.h"
-#include "runtime/kernel.h"
-#include "runtime/predefined.h"
-#include "runtime/sdl_time.h"
-#include "runtime/value_writer.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/values/predefined.h"
+#include "runtime/kernel/sdl_time.h"
+#include "runtime/values/value_writer.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // operations below also serve the monitor's listings.
 #pragma once
 
-#include "runtime/records.h"
-#include "runtime/type_info.h"
+#include "runtime/kernel/records.h"
+#include "runtime/values/type_info.h"
 
 void xTraceOutput(SignalRec* signal);
 void xTraceImmediateNull(SignalRec* signal);

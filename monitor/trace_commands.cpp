@@ -12,8 +12,8 @@
 #include "monitor/scope.h"
 #include "monitor/trace_levels.h"
 #include "monitor/unit_reader.h"
-#include "runtime/kernel.h"
-#include "runtime/value_writer.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/values/value_writer.h"
 
 namespace {
 

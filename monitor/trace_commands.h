@@ -2,7 +2,7 @@
 // the MSC symbol level.
 #pragma once
 
-#include "runtime/records.h"
+#include "runtime/kernel/records.h"
 
 // Set-Trace, Reset-Trace, Set-GR-Trace, Reset-GR-Trace, Set-MSC-Trace and
 // Reset-MSC-Trace, told apart by their command code (monitor/command_table.h).

@@ -3,7 +3,7 @@
 // level is inherited from further out); the defaults stand behind them all.
 #pragma once
 
-#include "runtime/records.h"
+#include "runtime/kernel/records.h"
 
 // While above 0 the textual trace prints nothing; the kernel raises it around
 // its own internal work and the monitor around the kernel operations of its

@@ -7,7 +7,7 @@
 #include "monitor/monitor_io.h"
 #include "monitor/names.h"
 #include "monitor/scope.h"
-#include "runtime/kernel.h"
+#include "runtime/kernel/kernel.h"
 
 namespace {
 

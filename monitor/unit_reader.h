@@ -3,7 +3,7 @@
 // or one process instance written "Process:n".
 #pragma once
 
-#include "runtime/records.h"
+#include "runtime/kernel/records.h"
 
 // Reads a unit; 1 when one was read, with *node the unit's node (the root
 // SymbolTableRoot for the whole system) and *instance the instance named, or

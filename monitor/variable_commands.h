@@ -7,8 +7,8 @@
 #include <string>
 
 #include "monitor/lexer.h"
-#include "runtime/records.h"
-#include "runtime/type_info.h"
+#include "runtime/kernel/records.h"
+#include "runtime/values/type_info.h"
 
 // The handlers; each puts the scope back as it was.
 void xCmdExamineVariable(std::string& token);

@@ -1,7 +1,7 @@
 // Test programs bring the kernel up as the program does with "-nokmt".
 #pragma once
 
-#include "runtime/kernel.h"
+#include "runtime/kernel/kernel.h"
 
 namespace wmtest {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "monitor/monitor_io.h"
-#include "runtime/kernel.h"
+#include "runtime/kernel/kernel.h"
 
 HubLinkState HubLink = {};
 

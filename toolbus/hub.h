@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/records.h"
+#include "runtime/kernel/records.h"
 
 struct HubLinkState {
     int Connected;

@@ -5,7 +5,7 @@
 
 #include "monitor/monitor.h"
 #include "monitor/trace_levels.h"
-#include "runtime/predefined.h"
+#include "runtime/values/predefined.h"
 
 namespace fixture {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "runtime/kernel.h"
+#include "runtime/kernel/kernel.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "fixture_system.h"
 #include "monitor/monitor.h"
 #include "monitor/step_hook.h"
-#include "runtime/predefined.h"
+#include "runtime/values/predefined.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "fixture_system.h"
 #include "monitor/pid_text.h"
 #include "monitor/step_control.h"
-#include "runtime/predefined.h"
-#include "runtime/scalar_sorts.h"
-#include "runtime/type_info.h"
+#include "runtime/values/predefined.h"
+#include "runtime/values/scalar_sorts.h"
+#include "runtime/values/type_info.h"
 
 namespace {
 

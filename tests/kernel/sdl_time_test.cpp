@@ -3,7 +3,7 @@
 #include <limits>
 #include <utility>
 
-#include "runtime/sdl_time.h"
+#include "runtime/kernel/sdl_time.h"
 
 namespace {
 

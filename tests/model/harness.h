@@ -8,7 +8,7 @@
 #include <string>
 
 #include "model/wakeminder.h"
-#include "runtime/kernel.h"
+#include "runtime/kernel/kernel.h"
 
 namespace wm {
 

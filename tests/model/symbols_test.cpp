@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/wakeminder.h"
-#include "runtime/symbol_kinds.h"
+#include "runtime/kernel/symbol_kinds.h"
 
 namespace {
 

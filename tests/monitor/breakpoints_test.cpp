@@ -13,8 +13,8 @@
 #include "monitor/monitor.h"
 #include "monitor/monitor_io.h"
 #include "monitor/scope.h"
-#include "runtime/kernel.h"
-#include "runtime/value_writer.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/values/value_writer.h"
 
 namespace {
 

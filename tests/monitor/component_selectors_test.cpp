@@ -8,8 +8,8 @@
 #include <string>
 
 #include "input_fixture.h"
-#include "runtime/kernel.h"
-#include "runtime/predefined.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/values/predefined.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "monitor/kmt_refs.h"
 #include "monitor/monitor_io.h"
 #include "monitor/running_unit.h"
-#include "runtime/kernel.h"
+#include "runtime/kernel/kernel.h"
 
 namespace {
 

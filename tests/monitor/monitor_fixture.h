@@ -11,7 +11,7 @@
 #include <string>
 
 #include "model/wakeminder.h"
-#include "runtime/kernel.h"
+#include "runtime/kernel/kernel.h"
 
 namespace wmtest {
 

@@ -22,7 +22,7 @@
 #include "monitor/step_hook.h"
 #include "monitor/trace_levels.h"
 #include "monitor_fixture.h"
-#include "runtime/predefined.h"
+#include "runtime/values/predefined.h"
 
 namespace {
 

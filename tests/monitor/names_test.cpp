@@ -9,7 +9,7 @@
 #include "input_fixture.h"
 #include "monitor/monitor_io.h"
 #include "monitor/names.h"
-#include "runtime/predefined.h"
+#include "runtime/values/predefined.h"
 
 namespace {
 

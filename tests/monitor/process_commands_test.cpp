@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "runtime/kernel.h"
+#include "runtime/kernel/kernel.h"
 #include "session_fixture.h"
 
 namespace {

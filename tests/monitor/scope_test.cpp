@@ -12,7 +12,7 @@
 #include "monitor/monitor.h"
 #include "monitor/pid_text.h"
 #include "monitor/trace_levels.h"
-#include "runtime/kernel.h"
+#include "runtime/kernel/kernel.h"
 #include "session_fixture.h"
 
 namespace {

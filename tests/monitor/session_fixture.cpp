@@ -11,8 +11,8 @@
 #include "monitor/pid_text.h"
 #include "monitor/scope.h"
 #include "monitor/step_control.h"
-#include "runtime/kernel.h"
-#include "runtime/predefined.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/values/predefined.h"
 
 void SessionTest::InSession(const std::function<void()>& body) {
     std::fflush(stdout);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "runtime/kernel.h"
+#include "runtime/kernel/kernel.h"
 #include "session_fixture.h"
 
 namespace {

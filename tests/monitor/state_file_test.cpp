@@ -23,8 +23,8 @@
 #include "monitor/step_control.h"
 #include "monitor/text_trace.h"
 #include "monitor/trace_levels.h"
-#include "runtime/predefined.h"
-#include "runtime/value_writer.h"
+#include "runtime/values/predefined.h"
+#include "runtime/values/value_writer.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "monitor/monitor.h"
 #include "monitor/monitor_io.h"
 #include "monitor/step_control.h"
-#include "runtime/kernel.h"
+#include "runtime/kernel/kernel.h"
 
 namespace {
 

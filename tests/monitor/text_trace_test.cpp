@@ -11,7 +11,7 @@
 #include "monitor/text_trace.h"
 #include "monitor/trace_levels.h"
 #include "monitor_fixture.h"
-#include "runtime/predefined.h"
+#include "runtime/values/predefined.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "monitor/scope.h"
-#include "runtime/kernel.h"
-#include "runtime/predefined.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/values/predefined.h"
 #include "session_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "fixture_types.h"
 
-#include "runtime/predefined.h"
+#include "runtime/values/predefined.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "runtime/type_info.h"
+#include "runtime/values/type_info.h"
 
 // Charstring values of the characters: a new temporary text, or one held by a
 // variable.

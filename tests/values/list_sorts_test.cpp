@@ -1,6 +1,6 @@
 // The operators of the bit-string, set, bag, string and array sorts: results,
 // error reports, and (under the sanitizers) that temporaries are consumed.
-#include "runtime/list_sorts.h"
+#include "runtime/values/list_sorts.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 
 #include "fixture_types.h"
 #include "print_capture.h"
-#include "runtime/kernel.h"
-#include "runtime/predefined.h"
-#include "runtime/string_sorts.h"
-#include "runtime/value_writer.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/values/predefined.h"
+#include "runtime/values/string_sorts.h"
+#include "runtime/values/value_writer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
 // The value tests run without a generated system.
-#include "runtime/kernel.h"
+#include "runtime/kernel/kernel.h"
 
 void InitGeneratedSystem() {}

@@ -1,4 +1,4 @@
-#include "runtime/own_data.h"
+#include "runtime/values/own_data.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "fixture_types.h"
 #include "print_capture.h"
-#include "runtime/predefined.h"
+#include "runtime/values/predefined.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "monitor/monitor.h"
-#include "runtime/kernel.h"
+#include "runtime/kernel/kernel.h"
 
 // The first line of every runtime error report.
 inline const std::string kErrorFrame = "\n*************************** ERROR **************************";

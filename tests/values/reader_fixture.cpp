@@ -7,10 +7,10 @@
 #include "monitor/monitor_io.h"
 #include "monitor/state_file.h"
 #include "print_capture.h"
-#include "runtime/kernel.h"
-#include "runtime/predefined.h"
-#include "runtime/value_reader.h"
-#include "runtime/value_writer.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/values/predefined.h"
+#include "runtime/values/value_reader.h"
+#include "runtime/values/value_writer.h"
 
 namespace {
 

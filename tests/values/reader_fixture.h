@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "runtime/type_info.h"
-#include "runtime/value_detail.h"
+#include "runtime/values/type_info.h"
+#include "runtime/values/value_detail.h"
 
 struct ReadOutcome {
     int Result;

@@ -9,10 +9,10 @@
 
 #include "fixture_types.h"
 #include "reader_fixture.h"
-#include "runtime/kernel.h"
-#include "runtime/list_sorts.h"
-#include "runtime/predefined.h"
-#include "runtime/value_writer.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/values/list_sorts.h"
+#include "runtime/values/predefined.h"
+#include "runtime/values/value_writer.h"
 
 namespace {
 

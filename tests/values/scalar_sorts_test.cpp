@@ -1,4 +1,4 @@
-#include "runtime/scalar_sorts.h"
+#include "runtime/values/scalar_sorts.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "fixture_types.h"
 #include "print_capture.h"
-#include "runtime/type_info.h"
+#include "runtime/values/type_info.h"
 
 namespace {
 

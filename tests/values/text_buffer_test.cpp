@@ -1,4 +1,4 @@
-#include "runtime/text_buffer.h"
+#include "runtime/values/text_buffer.h"
 
 #include <gtest/gtest.h>
 

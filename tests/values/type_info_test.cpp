@@ -1,11 +1,11 @@
-#include "runtime/type_info.h"
+#include "runtime/values/type_info.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
 
-#include "runtime/predefined.h"
+#include "runtime/values/predefined.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "fixture_types.h"
 #include "monitor/trace_levels.h"
 #include "print_capture.h"
-#include "runtime/own_data.h"
-#include "runtime/predefined.h"
-#include "runtime/type_info.h"
+#include "runtime/values/own_data.h"
+#include "runtime/values/predefined.h"
+#include "runtime/values/type_info.h"
 
 namespace {
 

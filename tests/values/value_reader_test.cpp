@@ -1,4 +1,4 @@
-#include "runtime/value_reader.h"
+#include "runtime/values/value_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include "monitor/state_file.h"
 #include "print_capture.h"
 #include "reader_fixture.h"
-#include "runtime/kernel.h"
-#include "runtime/own_data.h"
-#include "runtime/predefined.h"
-#include "runtime/value_writer.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/values/own_data.h"
+#include "runtime/values/predefined.h"
+#include "runtime/values/value_writer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "runtime/value_writer.h"
+#include "runtime/values/value_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "monitor/pid_text.h"
 #include "monitor/state_file.h"
 #include "print_capture.h"
-#include "runtime/kernel.h"
-#include "runtime/predefined.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/values/predefined.h"
 
 namespace {
 

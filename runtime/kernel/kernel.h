@@ -1,0 +1,241 @@
+// The kernel's operations on the data model: the symbol table, instances,
+// signals, output and routing, the SDL actions, the scheduler and the runtime
+// error reports. One header for the whole kernel so that the generated model and
+// the monitor see one interface.
+#pragma once
+
+#include "runtime/kernel/records.h"
+
+// ---------------------------------------------------------------------------
+// Kernel globals (set at start-up).
+struct KernelQueues {
+    ProcessInstance* ReadyQueue;  // dummy head: a zero-filled full instance record
+    TimerRec* TimerQueue;         // dummy head with Expiry = MaxTime
+    ProcessInstance* CheckList;   // dummy head
+    SdlTime Now;
+    StateNode* DecisionErrorState;
+};
+extern KernelQueues xQueues;
+
+extern i32 MaxInteger;
+extern SdlTime MaxTime;
+extern PId NullPId;
+extern PId NotDefinedPId;
+extern ProcessNode* EnvNode;
+extern PId EnvPId;
+extern int MscSuppress;
+
+// Kernel nodes.
+extern SystemNode xSymbolTableRoot;
+extern ProcessNode xEnvProcessNode;
+extern SignalNode xEnvStartupSignal;
+extern StateNode xStartStateNode;
+extern StateNode xRpcWaitStateNode;
+extern StateNode xDecisionErrorStateNode;
+extern SignalNode xContSignalNode;
+extern SignalNode xNoneSignalNode;
+extern ProcessNode xNullProcessNode;
+
+// ---------------------------------------------------------------------------
+// Symbol table and records.
+void xAddSymbolNode(SymbolNode* node);
+// Counts the changes of the symbol table (nodes registered with xAddSymbolNode,
+// paths added with xAddEnvPath): what is derived from the table holds while
+// the count stays the same.
+u32 xSymbolTableVersion();
+// 1 when item is an entry of the NULL-terminated array (a NULL array has none).
+inline int xInNullTermList(const void* item, SymbolNode* const* array) {
+    if (array == nullptr) return 0;
+    for (; *array != nullptr; ++array) {
+        if (*array == item) return 1;
+    }
+    return 0;
+}
+SymbolNode* xFindDefiningScope(SymbolNode* node, SymbolNode* target);
+// The super type a system, block, process, service, procedure or operator node
+// inherits from; NULL for any other kind and at the end of the chain.
+SymbolNode* xSuperTypeOf(SymbolNode* node);
+void* xVirtualEntry(SymbolNode* node, SymbolNode* target, int index);
+int xAddEnvPath(SymbolNode* pathNode);
+SymbolNode* xPushRecordA(void* record, SymbolNode* owner);
+SymbolNode* xPushRecordB(void* record, SymbolNode* owner);
+
+inline int xPIdEqual(PId a, PId b) { return a.NodeNumber == b.NodeNumber && a.Local == b.Local ? 1 : 0; }
+inline int xPIdIsNull(PId p) { return p.NodeNumber == 0 && p.Local == 0 ? 1 : 0; }
+// The LocalPIdRec a PId's handle names, or NULL for handle 0 or an unknown handle.
+LocalPIdRec* xLocalRec(PId p);
+// The record a PId of this simulator names for its text, also when a restore
+// released it: a PId of an instance that is gone keeps its name. NULL for
+// handle 0, an unknown handle or a PId of another simulator.
+const LocalPIdRec* xNamingRec(PId p);
+// The live instance a PId names: NULL for NULL, foreign, unknown or stale PIds.
+ProcessInstance* xPIdInstance(PId p);
+// 1 when the PId is of this simulator and its record is no longer its instance's Self.
+int xPIdIsStale(PId p);
+// Marks the PId's record dead: its handle is never resolved again, so every
+// holder of the PId sees a PId of no live instance (used when a state file is
+// restored). Handle 0 and unknown handles are ignored.
+void xReleaseLocalRec(PId p);
+
+PId xNewProcessInstance(ProcessNode* node, PId parent);
+void xDisposeProcessInstance(PId* self);
+ServiceInstance* xNewServiceInstance(ServiceNode* node, ProcessInstance* instance);
+void xDisposeServiceInstance(ServiceInstance** service);
+void xStartServices(ProcessInstance* instance);
+
+SignalRec* xNewSignal(SignalNode* node, PId receiver, PId sender);
+void xDisposeSignal(SignalRec** record);
+void xFreeSignal(SignalRec** record);
+// Empties the two shared free lists (start-up), without freeing their records.
+void xEmptySharedFreeLists();
+// Takes a timer record out of its owner's bookkeeping: clears the timer slot
+// when it holds this very record (timer without parameters) or removes the
+// record from the owner's list of active timers. The owner record is the
+// service instance that owns the timer, else the instance. Other records are
+// ignored.
+void xClearTimerSlot(ProcessInstance* owner, SignalRec* timer);
+
+ProcedureInstance* xNewProcedureInstance(ProcedureNode* node);
+// The procedure frame on top of the instance's innermost stack (the active
+// service's, else the instance's own); NULL when no procedure runs there.
+inline ProcedureInstance* xTopFrame(const ProcessInstance* instance) {
+    return instance->ActiveSrv != nullptr ? instance->ActiveSrv->ProcedureStack : instance->ProcedureStack;
+}
+void xProcedureCall(ProcedureInstance* frame, ProcessInstance* instance, int staticLevel,
+                    i32 restartAddress);
+ProcedureInstance* xProcedureReturn(ProcessInstance* instance);
+
+// Circular doubly linked lists with a dummy head. An item whose Pre is NULL is
+// in no list: unlinking it only clears its links.
+inline void xEmptyList(xLink* head) { head->Pre = head->Suc = head; }
+inline xLink* xUnlink(xLink* item) {
+    if (item->Pre != nullptr) {
+        item->Pre->Suc = item->Suc;
+        item->Suc->Pre = item->Pre;
+    }
+    item->Pre = nullptr;
+    item->Suc = nullptr;
+    return item;
+}
+// Links item behind position, taking it out of its list first.
+inline void xLinkAfter(xLink* item, xLink* position) {
+    if (item->Suc != nullptr) xUnlink(item);
+    item->Suc = position->Suc;
+    item->Pre = position;
+    position->Suc->Pre = item;
+    position->Suc = item;
+}
+
+// ---------------------------------------------------------------------------
+// Output, routing and input classification.
+constexpr int xPathBufferSize = 50;
+extern SymbolNode* PathBuffer[xPathBufferSize];
+extern int PathFound;
+
+void xOutputSignal(SignalRec* signal, SymbolNode* const* via);
+// What an output did with its record.
+enum class xOutputOutcome {
+    Queued,         // in the receiver's input port, selected for a transition
+    Saved,          // in the receiver's input port, kept for a later state
+    Discarded,      // the receiver's state discarded it at once
+    ToEnvironment,  // in the environment's port or handed to the tool bus
+    Refused,        // no receiver, no path or a stopped receiver: released
+};
+// xOutputSignal that tells what became of the record. With keepDiscarded a
+// record that the receiver discards at once is handed back unreleased (its
+// timer slot already cleared): the caller may still read it and must then
+// release it with xFreeSignal. Every other outcome consumes the record as
+// xOutputSignal does, so the caller must not read it afterwards.
+xOutputOutcome xOutputSignalOutcome(SignalRec* signal, SymbolNode* const* via, bool keepDiscarded = false);
+int xCheckSignalPath(SymbolNode* signal, SymbolNode* from, SymbolNode* to, SymbolNode* const* via,
+                     SymbolNode** path, int* depth);
+PId xResolveReceiver(SymbolNode* signal, PId sender, SymbolNode* const* via, int* found,
+                     SymbolNode** path, int* depth);
+ProcessInstance* xPickReceiverInstance(ProcessNode* node, PId sender);
+int xClassifyInput(SymbolNode* signal, ProcessInstance* instance, int priorityOnly);
+// Sets where the instance's innermost level (top frame, else active service,
+// else the instance) resumes: the unit's transition function (PRD of a
+// procedure, PAD of a service or process) and the restart address.
+void xSetRestart(ProcessInstance* instance, SymbolNode* unit, i32 restartAddress);
+void xInputPortAppend(ProcessInstance* instance, SignalRec* signal);
+void xReadyQueueInsert(ProcessInstance* instance, int notBeforeFirst);
+
+// ---------------------------------------------------------------------------
+// Create, stop, timers and nextstate.
+void xCreateProcess(SignalRec* startup, ProcessNode* node, i32 blockInstNumber);
+int xCountInstances(ProcessNode* node, i32 blockInstNumber);
+void xCreateLimitError(ProcessNode* node);
+void xStopProcess(ProcessInstance* instance);
+ServiceInstance* xServiceOwning(ProcessInstance* instance, SymbolNode* node);
+void xSetTimer(SdlTime t, TimerRec** slot, TimerNode* timer, ProcessInstance* instance);
+void xSetTimerWithParams(SdlTime t, TimerRec* record, TimerRec** activeList);
+void xResetTimer(TimerRec** slot, TimerNode* timer);
+// A timer input (without parameters) takes the consumed timer out of its slot.
+// Only that very record: a timer signal sent by the monitor in the timer's name
+// leaves the slot of the owner's real timer, still queued, as it is.
+inline void xConsumeTimerSlot(TimerRec** slot, const ProcessInstance* instance) {
+    if (*slot != nullptr && &(*slot)->Sig == instance->Signal) *slot = nullptr;
+}
+void xResetTimerWithParams(TimerRec* templ, TimerRec** activeList);
+void xUnlinkTimerList(TimerRec* record, TimerRec** activeList);
+void xNextState(ProcessInstance* instance, i32 state);
+void xAwaitRpcReply(ProcessInstance* instance, i32 restartAddress, SignalNode* replyNode);
+// State number of the instance's innermost level (top frame, active service, instance).
+i32 xInnermostState(ProcessInstance* instance);
+// The report of a timer set at or beyond MaxTime, which has no place in the
+// timer queue; the set is refused.
+void xTimerTimeError(SignalNode* timer, SdlTime t);
+
+// ---------------------------------------------------------------------------
+// Scheduler, start-up and utilities.
+void xInitKernel(int argc, char** argv);
+void xInitQueues(int argc, char** argv, KernelQueues* queues);
+void xInitPredefinedNodes();
+[[noreturn]] void xRunScheduler();
+// One turn of the scheduler loop (the loop body of xRunScheduler).
+void xSchedulerTurn();
+// The monitor turn that each scheduler turn runs: xMonitor, unless a test
+// driver puts its own in place.
+extern void (*xMonitorTurn)();
+void xExpireTimer(TimerRec* timer);
+void xRecheckWaiting(ProcessInstance* checkListHead);
+SdlTime xNow();
+[[noreturn]] void xExitSimulator();
+
+void* xAlloc(size_t n);
+void xFree(void** block);
+template <typename T>
+inline void xFree(T** block) {
+    void* p = *block;
+    xFree(&p);
+    *block = nullptr;
+}
+void* xRealloc(void** block, size_t n);
+
+u32 xOwnProcessNumber();
+int xWaitOrKey(long ticks);
+
+// The instance whose transition runs: the head of the ready queue (the dummy
+// head itself when the queue is empty).
+ProcessInstance* xRunningInstance();
+
+// ---------------------------------------------------------------------------
+// Runtime error reports. Each sets ErrorStop.
+void xPrintTransitionContext(ProcessInstance* instance);
+void xOutputWarning(int kind, SignalRec* signal, int pathResult);
+void xOperatorError(const char* operation, const char* message);
+void xAssignRangeError(const TypeInfo* type, void* value);
+void xIndexRangeError(const TypeInfo* type, void* value);
+void xDecisionError(const TypeInfo* type, void* value);
+void* xUserError(size_t size);
+void xAssertionFailed(const char* text);
+void xUnionTagError(const char* component, void* value, const TypeInfo* type, int isAssignment);
+void xNotPresentError(const char* component);
+void xCodingError(const char* text1, const char* text2);
+void xNotActiveError(const char* component, void* value, const TypeInfo* type);
+void xNullDerefError();
+
+// ---------------------------------------------------------------------------
+// Provided by the generated system: registers its nodes and creates its first
+// instances (called once by xInitKernel, after the queues exist).
+void InitGeneratedSystem();

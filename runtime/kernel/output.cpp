@@ -1,0 +1,571 @@
+// Output: receiver resolution, the path search over signal routes, channels
+// and gates, delivery to the environment or to a local instance, and the
+// classification of a signal in the receiver's current state.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "monitor/monitor.h"
+#include "monitor/msc_trace.h"
+#include "monitor/signal_log.h"
+#include "monitor/step_hook.h"
+#include "monitor/text_trace.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/values/value_writer.h"
+#include "toolbus/hub.h"
+
+SymbolNode* PathBuffer[xPathBufferSize];
+int PathFound = 0;
+
+namespace {
+
+constexpr u32 kEnvPortLimit = 20;
+
+bool isLocal(PId p) { return p.NodeNumber == xOwnProcessNumber(); }
+bool mscOn() { return MscSuppress == 0; }
+
+bool isProcess(const SymbolNode* n) { return n->Kind == xProcessEC || n->Kind == xProcessTypeEC; }
+bool isService(const SymbolNode* n) { return n->Kind == xServiceEC || n->Kind == xServiceTypeEC; }
+bool isPath(const SymbolNode* n) {
+    return n->Kind == xSignalrouteEC || n->Kind == xChannelEC || n->Kind == xGateEC;
+}
+
+// The input signals of a process, service or procedure, with their number.
+struct InputColumns {
+    SymbolNode* const* Signals;
+    i32 Count;
+};
+
+InputColumns inputColumnsOf(const SymbolNode* unit) {
+    if (isProcess(unit)) {
+        const auto* p = static_cast<const ProcessNode*>(unit);
+        return {p->InputSignals, p->NumberOfInputSignals};
+    }
+    if (isService(unit)) {
+        const auto* s = static_cast<const ServiceNode*>(unit);
+        return {s->InputSignals, s->NumberOfInputSignals};
+    }
+    if (unit->Kind == xProcedureEC || unit->Kind == xOperatorEC) {
+        const auto* p = static_cast<const ProcedureNode*>(unit);
+        return {p->InputSignals, p->NumberOfInputSignals};
+    }
+    return {nullptr, 0};
+}
+
+// The signal's column: its position among the inputs, or the column for any
+// other signal (the index of the NULL terminator).
+i32 columnOf(const InputColumns& columns, const SymbolNode* signal) {
+    if (columns.Signals == nullptr) return columns.Count;
+    i32 column = 0;
+    while (column < columns.Count && columns.Signals[column] != signal) ++column;
+    return column;
+}
+
+bool receives(const SymbolNode* unit, const SymbolNode* signal) {
+    return xInNullTermList(signal, inputColumnsOf(unit).Signals) != 0;
+}
+
+bool carries(const SymbolNode* node, const SymbolNode* signal) {
+    return isPath(node) && xInNullTermList(signal, static_cast<const PathNode*>(node)->SignalList) != 0;
+}
+
+SymbolNode* const* outPathsOf(const SymbolNode* unit) {
+    if (isProcess(unit)) return static_cast<const ProcessNode*>(unit)->OutPaths;
+    if (isService(unit)) return static_cast<const ServiceNode*>(unit)->OutPaths;
+    return nullptr;
+}
+
+SymbolNode* const* destinationsOf(const SymbolNode* node) {
+    return isPath(node) ? static_cast<const PathNode*>(node)->Destinations : nullptr;
+}
+
+// The unit that sends for a PId: the active service or the process of a local
+// instance; the environment for every other PId.
+SymbolNode* senderUnitOf(PId sender) {
+    LocalPIdRec* rec = isLocal(sender) ? xLocalRec(sender) : nullptr;
+    if (rec == nullptr || rec->Instance == nullptr) return EnvNode;
+    ProcessInstance* instance = rec->Instance;
+    if (instance->ActiveSrv != nullptr) return instance->ActiveSrv->ServiceNode;
+    return instance->Node;
+}
+
+// A process reached from a signal route, or from a gate of a process, takes
+// the signal whatever its input signal set says.
+bool reachedDirectly(const SymbolNode* previous) {
+    if (previous->Kind == xSignalrouteEC) return true;
+    return previous->Kind == xGateEC && previous->Parent != nullptr && isProcess(previous->Parent);
+}
+
+// ---------------------------------------------------------------------------
+// The depth-first path search shared by the path check and the receiver
+// resolution. Each level keeps its position among the candidates; a path node
+// that carries the signal is entered, a process or service node is judged.
+enum class Verdict { PassOver, Found, NotFound };
+
+struct PathSearch {
+    SymbolNode* Signal;
+    SymbolNode* From;
+    SymbolNode* const* Via;
+    bool ReverseVia;  // a VIA entry leading into From is taken in its other direction
+    SymbolNode** Path;
+    int* Depth;
+};
+
+SymbolNode* viaEntry(const PathSearch& s, int position) {
+    SymbolNode* entry = s.Via[position];
+    if (entry == nullptr || !s.ReverseVia) return entry;
+    if (entry->Kind != xSignalrouteEC && entry->Kind != xChannelEC) return entry;
+    const auto* pathNode = static_cast<const PathNode*>(entry);
+    SymbolNode* const* destinations = pathNode->Destinations;
+    if (destinations != nullptr && destinations[0] == s.From && pathNode->Reverse != nullptr) {
+        return pathNode->Reverse;
+    }
+    return entry;
+}
+
+bool takesAtFirstLevel(const SymbolNode* candidate, const SymbolNode* signal) {
+    if (isProcess(candidate) || isService(candidate)) return receives(candidate, signal);
+    return carries(candidate, signal);
+}
+
+// The first candidate at or after position on level 1: a VIA entry that
+// carries the signal, or an out path of From that can take it.
+SymbolNode* firstLevelCandidate(const PathSearch& s, int& position) {
+    SymbolNode* const* outPaths = outPathsOf(s.From);
+    for (;; ++position) {
+        if (s.Via != nullptr) {
+            SymbolNode* entry = viaEntry(s, position);
+            if (entry == nullptr || carries(entry, s.Signal)) return entry;
+        } else {
+            SymbolNode* entry = outPaths != nullptr ? outPaths[position] : nullptr;
+            if (entry == nullptr || takesAtFirstLevel(entry, s.Signal)) return entry;
+        }
+    }
+}
+
+void reportTooDeep(const SymbolNode* signal) {
+    xPrintf("\nPath search for signal %s stopped: a path holds at most %d nodes\n", signal->Name,
+            xPathBufferSize);
+}
+
+template <typename Judge>
+int depthFirst(const PathSearch& s, Judge judge) {
+    SymbolNode** path = s.Path;
+    int position[xPathBufferSize];
+    path[0] = s.From;
+    int level = 1;
+    position[1] = -1;
+    while (level >= 1) {
+        ++position[level];
+        SymbolNode* candidate = nullptr;
+        if (level == 1) {
+            candidate = firstLevelCandidate(s, position[1]);
+        } else if (SymbolNode* const* destinations = destinationsOf(path[level - 1]); destinations != nullptr) {
+            candidate = destinations[position[level]];
+        }
+        path[level] = candidate;
+        if (candidate == nullptr) {
+            --level;
+            continue;
+        }
+        if (isProcess(candidate) || isService(candidate)) {
+            const Verdict verdict = judge(candidate, path[level - 1]);
+            if (verdict == Verdict::PassOver) continue;
+            if (verdict == Verdict::Found) *s.Depth = level;
+            return verdict == Verdict::Found ? 1 : -1;
+        }
+        // A path node on level 1 was only chosen because it carries the signal.
+        if (level > 1 && !carries(candidate, s.Signal)) continue;
+        if (level + 1 >= xPathBufferSize) {
+            reportTooDeep(s.Signal);
+            return -1;
+        }
+        ++level;
+        position[level] = -1;
+    }
+    return -1;
+}
+
+// The paths that the path check found. A search reads nothing but the node
+// graph, which start-up builds and which only changes when a node is
+// registered, so a search without VIA that found a path finds the same path
+// again while xSymbolTableVersion stays the same; such a search leaves nothing
+// behind but the path and its depth. Each slot keeps one such path of at most
+// kKeptNodes nodes, for its signal, from and to node; the next path that maps
+// to the slot takes it over.
+class FoundPaths {
+public:
+    bool recall(const SymbolNode* signal, const SymbolNode* from, const SymbolNode* to, SymbolNode** path,
+                int* depth) {
+        forgetIfChanged();
+        const Slot& slot = slotOf(signal, from, to);
+        if (slot.Signal != signal || slot.From != from || slot.To != to) return false;
+        std::copy_n(slot.Path.begin(), slot.Depth + 1, path);
+        *depth = slot.Depth;
+        return true;
+    }
+
+    void keep(const SymbolNode* signal, const SymbolNode* from, const SymbolNode* to, SymbolNode* const* path,
+              int depth) {
+        if (depth < 0 || depth >= kKeptNodes) return;
+        forgetIfChanged();
+        Slot& slot = slotOf(signal, from, to);
+        slot = {signal, from, to, depth, {}};
+        std::copy_n(path, depth + 1, slot.Path.begin());
+    }
+
+private:
+    static constexpr int kSlots = 64;
+    static constexpr int kKeptNodes = 8;
+
+    struct Slot {
+        const SymbolNode* Signal;
+        const SymbolNode* From;
+        const SymbolNode* To;
+        int Depth;
+        std::array<SymbolNode*, kKeptNodes> Path;
+    };
+
+    Slot& slotOf(const SymbolNode* signal, const SymbolNode* from, const SymbolNode* to) {
+        const auto bits = [](const SymbolNode* node) { return reinterpret_cast<std::uintptr_t>(node); };
+        const std::uintptr_t mixed = bits(signal) ^ (bits(from) >> 3) ^ (bits(to) >> 6);
+        return slots_[(mixed ^ (mixed >> 7) ^ (mixed >> 13)) % kSlots];
+    }
+
+    void forgetIfChanged() {
+        if (version_ == xSymbolTableVersion()) return;
+        slots_ = {};
+        version_ = xSymbolTableVersion();
+    }
+
+    std::array<Slot, kSlots> slots_{};
+    u32 version_ = 0;
+};
+
+FoundPaths foundPaths;
+
+}  // namespace
+
+int xCheckSignalPath(SymbolNode* signal, SymbolNode* from, SymbolNode* to, SymbolNode* const* via,
+                     SymbolNode** path, int* depth) {
+    if (from == to) return 1;
+    if (isService(from) && from->Parent == to && receives(from, signal)) return 1;
+    if (via == nullptr && foundPaths.recall(signal, from, to, path, depth)) return 1;
+    const PathSearch search{signal, from, via, false, path, depth};
+    const int result = depthFirst(search, [&](SymbolNode* candidate, SymbolNode* previous) {
+        if (isService(candidate)) {
+            return candidate->Parent == to && receives(candidate, signal) ? Verdict::Found : Verdict::PassOver;
+        }
+        if (candidate != to) return Verdict::PassOver;
+        const bool accepted = to == EnvNode || reachedDirectly(previous) || receives(to, signal);
+        return accepted ? Verdict::Found : Verdict::NotFound;
+    });
+    if (result == 1 && via == nullptr) foundPaths.keep(signal, from, to, path, *depth);
+    return result;
+}
+
+PId xResolveReceiver(SymbolNode* signal, PId sender, SymbolNode* const* via, int* found, SymbolNode** path,
+                     int* depth) {
+    *found = 0;
+    SymbolNode* unit = senderUnitOf(sender);
+    if (unit != EnvNode && via == nullptr && receives(unit, signal)) {
+        *found = 1;
+        return sender;
+    }
+    const PathSearch search{signal, unit, via, true, path, depth};
+    SymbolNode* receiverNode = nullptr;
+    const int result = depthFirst(search, [&](SymbolNode* candidate, SymbolNode* previous) {
+        const bool accepted = isService(candidate)
+                                  ? receives(candidate, signal)
+                                  : candidate == EnvNode || reachedDirectly(previous) || receives(candidate, signal);
+        if (!accepted) return Verdict::PassOver;
+        receiverNode = candidate;
+        return Verdict::Found;
+    });
+    if (result != 1) return NullPId;
+    if (isService(receiverNode)) receiverNode = receiverNode->Parent;
+    if (receiverNode == nullptr || !isProcess(receiverNode)) return NullPId;
+    ProcessInstance* receiver = xPickReceiverInstance(static_cast<ProcessNode*>(receiverNode), sender);
+    if (receiver == nullptr) return NullPId;
+    *found = 1;
+    return receiver->Self;
+}
+
+ProcessInstance* xPickReceiverInstance(ProcessNode* node, PId sender) {
+    ProcessInstance* newest = node->ActiveListHead != nullptr ? *node->ActiveListHead : nullptr;
+    if (node->BlockInstanceSetTag == 0) return newest;
+    ProcessInstance* from = xPIdInstance(sender);
+    if (from == nullptr || from->Node->BlockInstanceSetTag != node->BlockInstanceSetTag) return newest;
+    for (ProcessInstance* p = newest; p != nullptr; p = p->NextAlive) {
+        if (p->BlockInstNumber == from->BlockInstNumber) return p;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Classification.
+namespace {
+
+ProcedureInstance* topFrameOf(const ProcessInstance* instance) {
+    return instance->ActiveSrv != nullptr ? instance->ActiveSrv->ProcedureStack : instance->ProcedureStack;
+}
+
+xTransitionFn transitionOf(const SymbolNode* unit) {
+    if (unit == nullptr) return nullptr;
+    if (isProcess(unit)) return static_cast<const ProcessNode*>(unit)->PAD;
+    if (isService(unit)) return static_cast<const ServiceNode*>(unit)->PAD;
+    if (unit->Kind == xProcedureEC || unit->Kind == xOperatorEC) return static_cast<const ProcedureNode*>(unit)->PRD;
+    return nullptr;
+}
+
+// The state array of the unit whose state decides: the top frame's procedure,
+// else the active service, else the process.
+StateNode** stateArrayOf(const ProcessInstance* instance) {
+    if (const ProcedureInstance* frame = topFrameOf(instance); frame != nullptr) return frame->Node->StateArray;
+    if (const ServiceInstance* service = instance->ActiveSrv; service != nullptr) {
+        return service->ServiceNode->StateArray;
+    }
+    return instance->Node->StateArray;
+}
+
+// Services decide first: the first service that waits for this reply, or that
+// lists the signal, classifies it (a waiting one saves it). 0 when no service
+// takes the signal; -1 when the chosen service goes on to its state.
+int classifyByService(SymbolNode* signal, ProcessInstance* instance) {
+    for (ServiceInstance* service = instance->Services; service != nullptr; service = service->Next) {
+        instance->ActiveSrv = service;
+        if (service->pREPLY_Waited_For == signal) return xActionInput;
+        if (receives(service->ServiceNode, signal)) {
+            return service->pREPLY_Waited_For != nullptr ? xActionSave : -1;
+        }
+    }
+    instance->ActiveSrv = instance->Services;
+    return xActionDiscard;
+}
+
+int classifyInState(StateNode* state, SymbolNode* signal, ProcessInstance* instance, int priorityOnly) {
+    for (; state != nullptr; state = state->SuperState) {
+        const SymbolNode* owner = state->Parent;
+        const InputColumns columns = inputColumnsOf(owner);
+        if (priorityOnly == 0 && signal == &xNoneSignalNode && (state->Flags & xStateSpontaneous) != 0) {
+            xSetRestart(instance, state->Parent, state->Restart[columns.Count + 1]);
+            return xActionInput;
+        }
+        const i32 column = columnOf(columns, signal);
+        int action = state->InputAction[column];
+        if (action == xActionEnabling) {
+            action = state->EnablingConditionFn != nullptr ? state->EnablingConditionFn(signal, instance) : 0;
+        }
+        if (action == xActionDiscard) continue;
+        if (action == xActionPriority || (action == xActionInput && priorityOnly == 0)) {
+            xSetRestart(instance, state->Parent, state->Restart[column]);
+        }
+        return action;
+    }
+    return xActionDiscard;
+}
+
+}  // namespace
+
+void xSetRestart(ProcessInstance* instance, SymbolNode* unit, i32 restartAddress) {
+    const xTransitionFn fn = transitionOf(unit);
+    if (ProcedureInstance* frame = topFrameOf(instance); frame != nullptr) {
+        frame->RestartPRD = fn;
+        frame->RestartAddress = restartAddress;
+    } else if (ServiceInstance* service = instance->ActiveSrv; service != nullptr) {
+        service->RestartPAD = fn;
+        service->RestartAddress = restartAddress;
+    } else {
+        instance->RestartPAD = fn;
+        instance->RestartAddress = restartAddress;
+    }
+}
+
+int xClassifyInput(SymbolNode* signal, ProcessInstance* instance, int priorityOnly) {
+    if (instance->ActiveSrv != nullptr && signal != &xNoneSignalNode) {
+        const int byService = classifyByService(signal, instance);
+        if (byService >= 0) return byService;
+    } else if (instance->ActiveSrv == nullptr && instance->pREPLY_Waited_For != nullptr) {
+        return signal == instance->pREPLY_Waited_For ? xActionInput : xActionSave;
+    }
+    const i32 state = xInnermostState(instance);
+    if (state == 0 || state == -2) return signal->Kind == xStartUpSignalEC ? xActionInput : xActionSave;
+    // Only the kernel's states are negative; a level waiting for a reply keeps
+    // every other signal.
+    if (state < 0) return xActionSave;
+    StateNode** states = stateArrayOf(instance);
+    return states != nullptr ? classifyInState(states[state], signal, instance, priorityOnly) : xActionDiscard;
+}
+
+// ---------------------------------------------------------------------------
+// Queues.
+namespace {
+
+// The number of signals in a port. The port is walked from both ends at once,
+// which halves the chain of dependent loads: every output counts its
+// receiver's port, and the environment's holds up to 20 signals.
+u32 portLength(const xLink& port) {
+    u32 count = 0;
+    const xLink* front = port.Suc;
+    const xLink* back = port.Pre;
+    while (front != &port) {
+        if (front == back) return count + 1;
+        if (front->Suc == back) return count + 2;
+        front = front->Suc;
+        back = back->Pre;
+        count += 2;
+    }
+    return count;
+}
+
+}  // namespace
+
+void xInputPortAppend(ProcessInstance* instance, SignalRec* signal) {
+    xLinkAfter(&signal->Link, instance->InputPort.Pre);
+    const u32 count = portLength(instance->InputPort);
+    ProcessNode* counted = instance->Node->SuperType != nullptr ? instance->Node->SuperType : instance->Node;
+    if (count > counted->MaxInputPortLength) counted->MaxInputPortLength = count;
+}
+
+void xReadyQueueInsert(ProcessInstance* instance, int notBeforeFirst) {
+    xLink* head = &xQueues.ReadyQueue->Link;
+    xUnlink(&instance->Link);
+    const i32 priority = instance->Node->Priority;
+    xLink* position = head->Pre;
+    while (position != head && xInstanceOf(position)->Node->Priority > priority) position = position->Pre;
+    if (position == head && notBeforeFirst != 0 && head->Suc != head) position = head->Suc;
+    xLinkAfter(&instance->Link, position);
+}
+
+// ---------------------------------------------------------------------------
+// Delivery.
+namespace {
+
+void mscOutput(SignalRec* signal, int depth) {
+    if (mscOn()) xMscOutput(signal, PathFound, PathBuffer, depth);
+}
+
+xOutputOutcome refuse(SignalRec* signal, int warningKind, int depth) {
+    mscOutput(signal, depth);
+    xOutputWarning(warningKind, signal, PathFound);
+    xFreeSignal(&signal);
+    return xOutputOutcome::Refused;
+}
+
+bool isEnvironment(PId receiver) { return !isLocal(receiver) || receiver.Local == EnvPId.Local; }
+
+// The process node a receiver PId leads to for the path check: the
+// environment for a PId of no local record.
+SymbolNode* receiverUnitOf(PId receiver) {
+    if (isEnvironment(receiver)) return EnvNode;
+    LocalPIdRec* rec = xLocalRec(receiver);
+    return rec != nullptr && rec->Instance != nullptr ? rec->Instance->Node : nullptr;
+}
+
+// The path checks of an output with a receiver; depth receives the path depth.
+void checkPath(SignalRec* signal, SymbolNode* const* via, int& depth) {
+    if (MonitorSend != 0) {
+        PathFound = 1;
+        if (xMscGetEnvChannels() != 0 && xPIdEqual(signal->Sender, EnvPId)) {
+            if (SymbolNode* to = receiverUnitOf(signal->Receiver); to != nullptr) {
+                xCheckSignalPath(signal->Node, EnvNode, to, via, PathBuffer, &depth);
+            }
+        }
+        return;
+    }
+    if (signal->Node->Kind != xSignalEC) {
+        PathFound = 1;  // timers, start-up and RPC signals need no path
+        return;
+    }
+    SymbolNode* to = receiverUnitOf(signal->Receiver);
+    if (to == nullptr) {
+        PathFound = 1;  // a handle of no record: refused below as a stopped receiver
+        return;
+    }
+    PathFound = xCheckSignalPath(signal->Node, senderUnitOf(signal->Sender), to, via, PathBuffer, &depth);
+}
+
+xOutputOutcome deliverToEnvironment(SignalRec* signal, int depth) {
+    if (mscOn()) {
+        xMscOutput(signal, PathFound, PathBuffer, depth);
+        xMscInputNow(signal);
+    }
+    xTraceOutput(signal);
+    if (HubLink.EnvLinkOn != 0 || HubLink.KovaLinkOn != 0) {
+        // The channel is the last path node before the environment, when a
+        // path through at least one path node was found.
+        SymbolNode* channel = depth >= 2 ? PathBuffer[depth - 1] : nullptr;
+        xHubEnvOutput(&signal, channel);
+        return xOutputOutcome::ToEnvironment;
+    }
+    ProcessInstance* env = xPIdInstance(EnvPId);
+    if (env == nullptr) {
+        // No environment instance to keep it (a restored state without one).
+        xFreeSignal(&signal);
+        return xOutputOutcome::ToEnvironment;
+    }
+    xLinkAfter(&signal->Link, env->InputPort.Pre);
+    if (portLength(env->InputPort) > kEnvPortLimit) {
+        SignalRec* oldest = xSignalOf(xUnlink(env->InputPort.Suc));
+        xFreeSignal(&oldest);
+    }
+    return xOutputOutcome::ToEnvironment;
+}
+
+xOutputOutcome deliverLocally(SignalRec* signal, int depth, bool keepDiscarded) {
+    LocalPIdRec* rec = xLocalRec(signal->Receiver);
+    ProcessInstance* receiver = rec != nullptr ? rec->Instance : nullptr;
+    if (signal->Node->Kind == xStartUpSignalEC) signal->Sender = NullPId;
+    if (receiver == nullptr || receiver->Self.Local != signal->Receiver.Local) return refuse(signal, 3, depth);
+
+    const int action = receiver->Signal != nullptr ? xActionSave : xClassifyInput(signal->Node, receiver, 0);
+    if (action == xActionInput || action == xActionPriority) {
+        xInputPortAppend(receiver, signal);
+        receiver->Signal = signal;
+        xReadyQueueInsert(receiver, 1);
+        mscOutput(signal, depth);
+        xTraceOutput(signal);
+        xComputeNextSymbol();
+        return xOutputOutcome::Queued;
+    }
+    const bool toItself = signal->Node->Kind == xSignalEC && xPIdEqual(signal->Sender, receiver->Self);
+    if (action == xActionSave || toItself) {
+        xInputPortAppend(receiver, signal);
+        mscOutput(signal, depth);
+        xTraceOutput(signal);
+        return xOutputOutcome::Saved;
+    }
+    if (mscOn()) {
+        xMscOutput(signal, PathFound, PathBuffer, depth);
+        xMscInputLost(signal);
+    }
+    xTraceOutput(signal);
+    xTraceImmediateNull(signal);
+    if (signal->Node->Kind == xTimerEC) xClearTimerSlot(receiver, signal);
+    if (!keepDiscarded) xFreeSignal(&signal);
+    return xOutputOutcome::Discarded;
+}
+
+}  // namespace
+
+xOutputOutcome xOutputSignalOutcome(SignalRec* signal, SymbolNode* const* via, bool keepDiscarded) {
+    int depth = -1;
+    if (xPIdIsNull(signal->Receiver)) {
+        PathFound = -100;
+        xOutputWarning(4, signal, PathFound);
+        mscOutput(signal, depth);
+        xFreeSignal(&signal);
+        return xOutputOutcome::Refused;
+    }
+    if (xPIdEqual(signal->Receiver, NotDefinedPId)) {
+        signal->Receiver = xResolveReceiver(signal->Node, signal->Sender, via, &PathFound, PathBuffer, &depth);
+    } else {
+        checkPath(signal, via, depth);
+    }
+    xLogSignal(signal, PathFound, PathBuffer, depth);
+    if (PathFound <= 0) return refuse(signal, 1, depth);
+    if (isEnvironment(signal->Receiver)) return deliverToEnvironment(signal, depth);
+    return deliverLocally(signal, depth, keepDiscarded);
+}
+
+void xOutputSignal(SignalRec* signal, SymbolNode* const* via) { xOutputSignalOutcome(signal, via); }

@@ -1,0 +1,111 @@
+// The scheduler loop: each turn polls the tool bus, runs the monitor, lets
+// simulated time jump when nothing is ready, and then either expires the first
+// timer or runs one transition step of the first ready instance.
+#include "monitor/monitor.h"
+#include "monitor/msc_trace.h"
+#include "monitor/step_control.h"
+#include "monitor/step_hook.h"
+#include "monitor/text_trace.h"
+#include "monitor/trace_levels.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/values/own_data.h"
+#include "runtime/kernel/sdl_time.h"
+#include "toolbus/hub.h"
+
+void (*xMonitorTurn)() = xMonitor;
+
+namespace {
+
+bool listEmpty(const xLink& head) { return head.Suc == &head; }
+
+bool readyQueueEmpty() { return listEmpty(xQueues.ReadyQueue->Link); }
+bool checkListEmpty() { return listEmpty(xQueues.CheckList->Link); }
+bool timerSet() { return !listEmpty(xQueues.TimerQueue->Sig.Link); }
+
+// With no timer set this is the dummy head, whose Expiry is MaxTime.
+TimerRec* firstTimer() { return xTimerOf(xSignalOf(xQueues.TimerQueue->Sig.Link.Suc)); }
+
+// When nothing is ready, Now jumps to the first timer or to the Proceed-Until
+// limit, whichever comes first; with neither, time stands still.
+void jumpTime(SdlTime limit) {
+    const SdlTime next = firstTimer()->Expiry;
+    SdlTime& now = xQueues.Now;
+    if (!readyQueueEmpty() || !xLessTime(now, next) || !xLessTime(now, limit)) return;
+    const SdlTime target = xLessTime(next, limit) ? next : limit;
+    if (xLessTime(target, MaxTime)) now = target;
+}
+
+void recheckIfNeeded() {
+    if (!checkListEmpty()) xRecheckWaiting(xQueues.CheckList);
+}
+
+// One call of the first instance's transition function: it runs from the
+// instance's restart address until the transition ends or the step hook
+// suspends it, leaving the instance first in the ready queue.
+void runTransitionStep(ProcessInstance* instance) {
+    if (SignalRec* signal = instance->Signal; signal != nullptr) {
+        if (signal->Link.Pre != nullptr) {
+            xTraceTransitionStart(instance);
+            xUnlink(&signal->Link);
+        }
+        instance->Sender = signal->Sender;
+    }
+    if (instance->RestartPAD != nullptr) instance->RestartPAD(instance);
+    xOwnSweep();
+    recheckIfNeeded();
+}
+
+}  // namespace
+
+void xSchedulerTurn() {
+    xHubPoll();
+    xMonitorTurn();
+    jumpTime(xGetProceedUntilTime());
+    if (timerSet() && xLessEqualTime(firstTimer()->Expiry, xQueues.Now)) {
+        xExpireTimer(firstTimer());
+        recheckIfNeeded();
+        return;
+    }
+    if (!readyQueueEmpty()) runTransitionStep(xRunningInstance());
+}
+
+void xRunScheduler() {
+    xComputeNextSymbol();
+    for (;;) xSchedulerTurn();
+}
+
+void xExpireTimer(TimerRec* timer) {
+    xUnlink(&timer->Sig.Link);
+    xTraceTimerSent(timer);
+    ++TraceSuppress;
+    if (MscSuppress == 0) xMscOnTimerSent(timer);
+    ++MscSuppress;
+    // A timer that its owner's state discards comes back unreleased, so that
+    // its traces can still read it.
+    SignalRec* record = xSignalOf(timer);
+    const bool discarded = xOutputSignalOutcome(record, nullptr, true) == xOutputOutcome::Discarded;
+    --TraceSuppress;
+    if (discarded) xTraceTimerImmediateNull(timer);
+    --MscSuppress;
+    if (!discarded) return;
+    if (MscSuppress == 0) xMscLostTimeout(timer);
+    xFreeSignal(&record);
+}
+
+void xRecheckWaiting(ProcessInstance* checkListHead) {
+    ++TraceSuppress;
+    ++MscSuppress;
+    xLink* const head = &checkListHead->Link;
+    for (xLink* entry = head->Suc; entry != head;) {
+        xLink* const next = entry->Suc;
+        ProcessInstance* const instance = xInstanceOf(entry);
+        xNextState(instance, xInnermostState(instance));
+        entry = next;
+    }
+    --TraceSuppress;
+    --MscSuppress;
+}
+
+SdlTime xNow() { return xQueues.Now; }
+
+ProcessInstance* xRunningInstance() { return xInstanceOf(xQueues.ReadyQueue->Link.Suc); }

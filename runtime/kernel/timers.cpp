@@ -1,0 +1,200 @@
+// Timers: set and reset with and without parameters, the timer queue, and the
+// owner's bookkeeping of its active timers.
+//
+// A timer without parameters has one slot in its owner's record that holds
+// the active record or NULL; the slot of a timer with parameters heads the
+// list of its active records, linked through NextActive.
+#include "monitor/msc_trace.h"
+#include "monitor/text_trace.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/kernel/sdl_time.h"
+
+namespace {
+
+bool mscOn() { return MscSuppress == 0; }
+
+bool hasParams(const SignalNode* timer) { return timer->RecordSize > xTimerHeaderSize; }
+
+// A time at or beyond MaxTime would stand behind the timer queue's dummy head.
+bool beyondLargestTime(SdlTime t) { return !xLessTime(t, MaxTime); }
+
+// Inserts behind every timer whose expiry is not later, so equal times keep
+// the order of their sets.
+void insertTimer(TimerRec* timer) {
+    xLink* head = &xQueues.TimerQueue->Sig.Link;
+    xLink* position = head->Pre;
+    while (position != head && xLessTime(timer->Expiry, xTimerOf(xSignalOf(position))->Expiry)) {
+        position = position->Pre;
+    }
+    xLinkAfter(&timer->Sig.Link, position);
+}
+
+TimerRec* newTimer(TimerNode* node, const ProcessInstance* owner) {
+    return xTimerOf(xNewSignal(node, owner->Self, owner->Self));
+}
+
+bool isSelectedBy(const ProcessInstance* owner, const TimerRec* timer) {
+    return owner != nullptr && owner->Signal == &timer->Sig;
+}
+
+// Releases a removed timer record: the owner that had selected its expired
+// signal re-enters its current state, which releases the record; any other
+// record is freed.
+void releaseRemoved(TimerRec* timer) {
+    SignalRec* signal = xSignalOf(timer);
+    ProcessInstance* owner = xPIdInstance(signal->Receiver);
+    if (!isSelectedBy(owner, timer)) {
+        xFreeSignal(&signal);
+        return;
+    }
+    // No transition takes the parameters over: they are released here.
+    if (xParamFreeFn paramFree = signal->Node->ParamFreeFn; paramFree != nullptr) paramFree(signal);
+    xNextState(owner, xInnermostState(owner));
+}
+
+void mscReset(TimerRec* timer, bool explicitReset) {
+    if (!mscOn()) return;
+    MscLog.ExplicitReset = explicitReset ? 1 : 0;
+    xMscResetTimer(timer);
+    MscLog.ExplicitReset = 0;
+}
+
+TimerRec* findEqual(TimerRec* templ, TimerRec* list) {
+    const xParamEqualFn equal = templ->Sig.Node->ParamEqualFn;
+    for (TimerRec* timer = list; timer != nullptr; timer = timer->NextActive) {
+        if (equal == nullptr || equal(&templ->Sig, &timer->Sig) != 0) return timer;
+    }
+    return nullptr;
+}
+
+// Removes an active timer with parameters. Trace and MSC come first, while
+// the record still stands in the timer queue or in its owner's port.
+void removeActive(TimerRec* timer, TimerRec** activeList, int traceMode, bool explicitReset) {
+    mscReset(timer, explicitReset);
+    xTraceTimerRemoved(traceMode, timer);
+    xUnlinkTimerList(timer, activeList);
+    xUnlink(&timer->Sig.Link);
+    releaseRemoved(timer);
+}
+
+}  // namespace
+
+void xSetTimer(SdlTime t, TimerRec** slot, TimerNode* timer, ProcessInstance* instance) {
+    if (beyondLargestTime(t)) {
+        xTimerTimeError(timer, t);
+        return;
+    }
+    const SdlTime given = t;
+    if (xLessTime(t, xQueues.Now)) t = xQueues.Now;
+    if (*slot == nullptr) *slot = newTimer(timer, instance);
+    xTraceSet(given, *slot);
+    TimerRec* record = *slot;
+    if (record->Sig.Link.Pre != nullptr) {
+        // The old setting ends in the MSC chart as an implicit reset, as for
+        // timers with parameters.
+        mscReset(record, false);
+        xTraceTimerRemoved(3, record);
+        xUnlink(&record->Sig.Link);
+        if (isSelectedBy(instance, record)) {
+            *slot = nullptr;
+            xNextState(instance, xInnermostState(instance));
+            record = *slot = newTimer(timer, instance);
+        }
+    }
+    if (mscOn()) xMscSetTimer(t, record);
+    record->Expiry = t;
+    insertTimer(record);
+}
+
+void xSetTimerWithParams(SdlTime t, TimerRec* record, TimerRec** activeList) {
+    if (beyondLargestTime(t)) {
+        xTimerTimeError(record->Sig.Node, t);
+        SignalRec* signal = xSignalOf(record);
+        xFreeSignal(&signal);
+        return;
+    }
+    xTraceSet(t, record);
+    if (xLessTime(t, xQueues.Now)) t = xQueues.Now;
+    record->Expiry = t;
+    if (TimerRec* old = findEqual(record, *activeList); old != nullptr) removeActive(old, activeList, 3, false);
+    if (mscOn()) xMscSetTimer(t, record);
+    record->NextActive = *activeList;
+    *activeList = record;
+    insertTimer(record);
+}
+
+void xResetTimer(TimerRec** slot, TimerNode* timer) {
+    TimerRec* record = *slot;
+    if (record == nullptr) {
+        SignalRec* probe = xNewSignal(timer, NullPId, NullPId);
+        xTraceReset(xTimerOf(probe));
+        xTraceTimerRemoved(2, xTimerOf(probe));
+        xDisposeSignal(&probe);
+        return;
+    }
+    xTraceReset(record);
+    xTraceTimerRemoved(0, record);
+    mscReset(record, true);
+    xUnlink(&record->Sig.Link);
+    *slot = nullptr;
+    releaseRemoved(record);
+}
+
+void xResetTimerWithParams(TimerRec* templ, TimerRec** activeList) {
+    xTraceReset(templ);
+    if (TimerRec* old = findEqual(templ, *activeList); old != nullptr) {
+        removeActive(old, activeList, 0, true);
+    } else {
+        xTraceTimerRemoved(2, templ);
+    }
+    SignalRec* signal = xSignalOf(templ);
+    xFreeSignal(&signal);
+}
+
+void xUnlinkTimerList(TimerRec* record, TimerRec** activeList) {
+    for (TimerRec** link = activeList; *link != nullptr; link = &(*link)->NextActive) {
+        if (*link == record) {
+            *link = record->NextActive;
+            record->NextActive = nullptr;
+            return;
+        }
+    }
+}
+
+namespace {
+
+// Whether the timer is declared in the process (or one of its super types).
+bool declaredIn(const SignalNode* timer, const ProcessNode* process) {
+    for (; process != nullptr; process = process->SuperType) {
+        if (timer->Parent == process) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void xClearTimerSlot(ProcessInstance* owner, SignalRec* timer) {
+    if (owner == nullptr || timer == nullptr || timer->Node->Kind != xTimerEC) return;
+    const SignalNode* node = timer->Node;
+    void* record = owner;
+    u32 header = xInstanceHeaderSize;
+    u32 size = owner->Node->InstanceSize;
+    if (ServiceInstance* service = xServiceOwning(owner, timer->Node); service != nullptr) {
+        record = service;
+        header = xServiceHeaderSize;
+        size = service->ServiceNode->InstanceSize;
+    } else if (!declaredIn(node, owner->Node)) {
+        return;  // not a timer of this instance, or its service does not run
+    }
+    // A slot lies behind the header, inside the owner's record, pointer-aligned.
+    const u32 offset = node->SlotOffset;
+    if (offset < header || offset > size || size - offset < sizeof(TimerRec*) || offset % alignof(TimerRec*) != 0) {
+        return;
+    }
+    TimerRec** slot = xFieldAt<TimerRec*>(record, offset);
+    if (hasParams(node)) {
+        xUnlinkTimerList(xTimerOf(timer), slot);
+    } else if (*slot == xTimerOf(timer)) {
+        *slot = nullptr;
+    }
+}

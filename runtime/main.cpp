@@ -1,6 +1,0 @@
-#include "runtime/kernel.h"
-
-int main(int argc, char** argv) {
-    xInitKernel(argc, argv);
-    xRunScheduler();
-}
