@@ -16,6 +16,7 @@
 #include "monitor/trace_levels.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/sdl_time.h"
+#include "toolbus/hub.h"
 
 namespace {
 
@@ -40,8 +41,10 @@ void StartOnce() {
     static char program[] = "model_bench";
     static char option[] = "-nokmt";
     static char* argv[] = {program, option, nullptr};
+    xInstallMonitorEvents();
+    xInstallHubEvents();
     xInitKernel(2, argv);
-    xMonitorTurn = [] {};
+    xEvents.MonitorTurn = [] {};
     DefaultTraceLevel = 0;  // every trace off
     AllTraceOff = 1;
     xComputeNextSymbol();

@@ -5,9 +5,8 @@
 #include <cstddef>
 
 #include "model/wakeminder.h"
-#include "monitor/msc_trace.h"
-#include "monitor/text_trace.h"
 #include "runtime/kernel/kernel.h"
+#include "runtime/kernel/kernel_events.h"
 #include "runtime/values/predefined.h"
 #include "runtime/kernel/symbol_kinds.h"
 
@@ -41,15 +40,15 @@ const char* xLookupSymbol(const xSymbolEntry (&table)[N], i32 symbolNo, i32* sym
 
 // Traces an assignment after the new value has been stored.
 inline void xAssigned(ProcessInstance* instance, const char* text, void* variable, const TypeInfo* type) {
-    xTraceAssign(text, variable, type);
-    xMscActionTask(instance, text, variable, type);
+    xEvents.TraceAssign(text, variable, type);
+    xEvents.MscActionTask(instance, text, variable, type);
 }
 
 // Traces the answer of a decision and gives it back.
 inline bool xDecided(ProcessInstance* instance, bool question) {
     i32 answer = question ? 1 : 0;
-    xTraceDecision(&answer, &xTI_Boolean);
-    xMscDecision(instance, &answer, &xTI_Boolean);
+    xEvents.TraceDecision(&answer, &xTI_Boolean);
+    xEvents.MscDecision(instance, &answer, &xTI_Boolean);
     return answer != 0;
 }
 

@@ -5,7 +5,6 @@
 
 #include "model/generated_support.h"
 #include "model/wakeminder.h"
-#include "monitor/monitor.h"
 
 namespace {
 

@@ -21,11 +21,7 @@
 
 int StopRequested = 0;
 int InMonitor = 0;
-int ErrorStop = 0;
-int CreateOverride = 0;
-int MonitorSend = 0;
 SdlTime MonitorNow = {0, 0};
-const char* xGeneratedBanner = "";
 int Interrupt = 0;
 ProceedModeCode ProceedMode = ProceedModeCode::None;
 int GoForever = 0;

@@ -3,15 +3,13 @@
 
 #include <string>
 
+#include "runtime/kernel/kernel_events.h"
 #include "runtime/kernel/records.h"
 
 // The monitor's run state. The step counters and the Proceed-Until limit are
 // kept with the step control (monitor/step_control.h).
 extern int StopRequested;   // enter the monitor for commands at its next entry
 extern int InMonitor;       // 1 while commands are read and executed
-extern int ErrorStop;       // set by every runtime error report
-extern int CreateOverride;  // create ignores MaxInstances (monitor's Create)
-extern int MonitorSend;     // output takes the path to the receiver as found
 extern SdlTime MonitorNow;  // Now as it was when the monitor stopped
 extern int Interrupt;       // the user-interrupt latch
 
@@ -32,11 +30,11 @@ extern int ContinueMode;    // the setting of Define-Continue-Mode
 extern int ContinueResume;  // 1 after an interrupt in Continue-Mode: one command, then the run goes on
 extern int DecisionBreak;   // 1 when the interrupt was raised at a decision prompt
 extern std::string SystemName;  // the simulated system's name, kept at the first stop
-// The generated program's banner, set by the system initialisation; shown by
-// Show-Versions.
-extern const char* xGeneratedBanner;
 
 void xInitMonitor();
+// Puts the monitor's handlers of the kernel's events in place (before the
+// kernel starts).
+void xInstallMonitorEvents();
 // The monitor turn: decides whether to stop and read commands; returns when the
 // simulation is to go on.
 void xMonitor();

@@ -15,9 +15,7 @@
 #include "runtime/values/value_writer.h"
 #include "toolbus/hub.h"
 
-const char* CurrentSymbolRef = " ";
 const char* PreviousSymbolRef = "";
-i32 CurrentSymbolNo = 0;
 const char* CFile = nullptr;
 i32 CLine = 0;
 i32 BetweenTransitions = 1;

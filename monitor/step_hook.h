@@ -3,13 +3,12 @@
 // and ends.
 #pragma once
 
+#include "runtime/kernel/kernel_events.h"
 #include "runtime/kernel/records.h"
 
 // The step position. The references point to the static texts of the generated
 // symbol-reference functions.
-extern const char* CurrentSymbolRef;   // " " when no symbol is known
 extern const char* PreviousSymbolRef;  // "" initially
-extern i32 CurrentSymbolNo;
 extern const char* CFile;  // generated source file of the last statement, NULL before any
 extern i32 CLine;
 extern i32 BetweenTransitions;  // 1 initially and after the end of each transition

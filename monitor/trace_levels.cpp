@@ -2,7 +2,6 @@
 
 #include "monitor/running_unit.h"
 
-int TraceSuppress = 0;
 int AllTraceOff = 0;
 
 i32 DefaultTraceLevel = 4;

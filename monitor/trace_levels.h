@@ -3,12 +3,13 @@
 // level is inherited from further out); the defaults stand behind them all.
 #pragma once
 
+#include "runtime/kernel/kernel_events.h"
 #include "runtime/kernel/records.h"
 
-// While above 0 the textual trace prints nothing; the kernel raises it around
-// its own internal work and the monitor around the kernel operations of its
-// commands.
-extern int TraceSuppress;
+// While TraceSuppress (kernel_events.h) is above 0 the textual trace prints
+// nothing; the kernel raises it around its own internal work and the monitor
+// around the kernel operations of its commands.
+
 // 1 when no textual and no GR level above 0 is stored anywhere; recomputed only
 // by the trace level commands. While set, every trace event costs one test.
 extern int AllTraceOff;

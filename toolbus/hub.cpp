@@ -7,6 +7,7 @@
 
 #include "monitor/monitor_io.h"
 #include "runtime/kernel/kernel.h"
+#include "runtime/kernel/kernel_events.h"
 
 HubLinkState HubLink = {};
 
@@ -89,6 +90,25 @@ void xHubShutdown() { HubLink.Connected = 0; }
 void xHubPoll() {}
 
 void xHubEnvOutput(SignalRec** signal, SymbolNode* /*channel*/) { xFreeSignal(signal); }
+
+namespace {
+
+// A signal to the environment goes to a tool while the environment or the
+// KOVA link is on.
+int envOutput(SignalRec** signal, SymbolNode* channel) {
+    if (HubLink.EnvLinkOn == 0 && HubLink.KovaLinkOn == 0) return 0;
+    xHubEnvOutput(signal, channel);
+    return 1;
+}
+
+}  // namespace
+
+void xInstallHubEvents() {
+    xEvents.HubStartup = xHubStartup;
+    xEvents.HubShutdown = xHubShutdown;
+    xEvents.HubPoll = xHubPoll;
+    xEvents.EnvOutput = envOutput;
+}
 
 void xHubShowSymbol(const char*) {}
 

@@ -27,6 +27,9 @@ constexpr const char* xHubLibraryVersion = "DUR Ezuvuzere library, version 5.0.0
 // Reads the command-line options; connects when it should. An option that ends
 // the program ends it here.
 void xHubStartup(int argc, char** argv);
+// Puts the tool bus's handlers of the kernel's events in place: start-up and
+// shut-down, the poll of each scheduler turn and signals to the environment.
+void xInstallHubEvents();
 void xHubShutdown();
 void xHubPoll();
 // Sends one signal to the environment tool and consumes the record.

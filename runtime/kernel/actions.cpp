@@ -1,11 +1,7 @@
 // The SDL actions that change the life of instances: create, stop, nextstate
 // with the selection of the next signal, and the wait for an RPC reply.
-#include "monitor/monitor.h"
-#include "monitor/msc_trace.h"
-#include "monitor/step_hook.h"
-#include "monitor/text_trace.h"
-#include "monitor/trace_levels.h"
 #include "runtime/kernel/kernel.h"
+#include "runtime/kernel/kernel_events.h"
 
 namespace {
 
@@ -72,7 +68,7 @@ void discardTimers(ProcessInstance* instance, const ServiceInstance* service) {
         const bool owned = xPIdEqual(timer->Receiver, instance->Self) &&
                            (service == nullptr || xServiceOwning(instance, timer->Node) == service);
         if (owned) {
-            if (mscOn()) xMscResetTimer(xTimerOf(timer));
+            if (mscOn()) xEvents.MscResetTimer(xTimerOf(timer), 0);
             xUnlink(l);
             xFreeSignal(&timer);
         }
@@ -81,8 +77,8 @@ void discardTimers(ProcessInstance* instance, const ServiceInstance* service) {
 }
 
 void discardQueued(ProcessInstance* instance, SignalRec* signal) {
-    xTraceNullTransition(instance, signal);
-    if (mscOn()) xMscDiscardLost(instance, signal);
+    xEvents.TraceNullTransition(instance, signal);
+    if (mscOn()) xEvents.MscDiscardLost(instance, signal);
     if (signal->Node->Kind == xTimerEC) xClearTimerSlot(instance, signal);
     xUnlink(&signal->Link);
     xFreeSignal(&signal);
@@ -193,8 +189,8 @@ void xCreateProcess(SignalRec* startup, ProcessNode* node, i32 blockInstNumber) 
         if (!hasCreator) {
             xCreateLimitError(node);
         } else {
-            xTraceCreateFailed(node);
-            if (mscOn()) xMscCreateFailed(node, startup->Sender);
+            xEvents.TraceCreateFailed(node);
+            if (mscOn()) xEvents.MscCreateFailed(node, startup->Sender);
             if (ProcessInstance* creator = xPIdInstance(startup->Sender); creator != nullptr) {
                 creator->Offspring = NullPId;
             }
@@ -205,9 +201,9 @@ void xCreateProcess(SignalRec* startup, ProcessNode* node, i32 blockInstNumber) 
     const PId self = xNewProcessInstance(node, startup->Sender);
     startup->Receiver = self;
     xPIdInstance(self)->BlockInstNumber = blockInstNumber;
-    if (hasCreator) xTraceCreate(startup);
+    if (hasCreator) xEvents.TraceCreate(startup);
     ++TraceSuppress;
-    if (mscOn()) xMscInstanceHead(self, startup);
+    if (mscOn()) xEvents.MscInstanceHead(self, startup);
     ++MscSuppress;
     if (node->PAD == nullptr && node->SuperType == nullptr) {
         xFreeSignal(&startup);
@@ -231,7 +227,7 @@ bool stopActiveService(ProcessInstance* instance) {
     if (next != nullptr && inStartState(next)) {
         instance->ActiveSrv = next;
         requeueStartup(instance);
-        xComputeNextSymbol();
+        xEvents.ComputeNextSymbol();
         return true;
     }
     instance->ActiveSrv = instance->Services;
@@ -241,7 +237,7 @@ bool stopActiveService(ProcessInstance* instance) {
             xNextState(instance, first->pREPLY_Waited_For != nullptr ? -3 : serviceState(first));
         }
         if (instance->Link.Pre != nullptr && instance->Signal == nullptr) xUnlink(&instance->Link);
-        xComputeNextSymbol();
+        xEvents.ComputeNextSymbol();
         return true;
     }
     return false;
@@ -250,7 +246,7 @@ bool stopActiveService(ProcessInstance* instance) {
 }  // namespace
 
 void xStopProcess(ProcessInstance* instance) {
-    xTraceStop(instance);
+    xEvents.TraceStop(instance);
     if (instance->ActiveSrv != nullptr && stopActiveService(instance)) return;
     if (SignalRec* selected = instance->Signal; selected != nullptr) {
         instance->Signal = nullptr;
@@ -261,14 +257,14 @@ void xStopProcess(ProcessInstance* instance) {
     xLink* port = &instance->InputPort;
     while (port->Suc != port) {
         SignalRec* signal = xSignalOf(xUnlink(port->Suc));
-        if (mscOn()) xMscDiscardLost(instance, signal);
+        if (mscOn()) xEvents.MscDiscardLost(instance, signal);
         xFreeSignal(&signal);
     }
     discardTimers(instance, nullptr);
-    if (mscOn()) xMscStop(instance);
+    if (mscOn()) xEvents.MscStop(instance);
     xUnlink(&instance->Link);
     xDisposeProcessInstance(&instance->Self);
-    xComputeNextSymbol();
+    xEvents.ComputeNextSymbol();
 }
 
 ServiceInstance* xServiceOwning(ProcessInstance* instance, SymbolNode* node) {
@@ -293,8 +289,8 @@ void xNextState(ProcessInstance* instance, i32 state) {
             instance->pREPLY_Waited_For = nullptr;
         }
     }
-    xTraceNextstate(instance, state);
-    if (mscOn()) xMscCondition(instance, state);
+    xEvents.TraceNextstate(instance, state);
+    if (mscOn()) xEvents.MscCondition(instance, state);
 
     if (service != nullptr) {
         service->InTransition = 0;
@@ -313,7 +309,7 @@ void xNextState(ProcessInstance* instance, i32 state) {
     if (service != nullptr && service->Next != nullptr && inStartState(service->Next)) {
         instance->ActiveSrv = service->Next;
         requeueStartup(instance);
-        xComputeNextSymbol();
+        xEvents.ComputeNextSymbol();
         return;
     }
 
@@ -321,7 +317,7 @@ void xNextState(ProcessInstance* instance, i32 state) {
     xDisposeSignal(&instance->Signal);
     xUnlink(&instance->Link);
     if (state == -2) {
-        xComputeNextSymbol();
+        xEvents.ComputeNextSymbol();
         return;
     }
 
@@ -342,7 +338,7 @@ void xNextState(ProcessInstance* instance, i32 state) {
     } else if (check) {
         xLinkAfter(&instance->Link, &xQueues.CheckList->Link);
     }
-    xComputeNextSymbol();
+    xEvents.ComputeNextSymbol();
 }
 
 void xAwaitRpcReply(ProcessInstance* instance, i32 restartAddress, SignalNode* replyNode) {
@@ -363,9 +359,9 @@ void xAwaitRpcReply(ProcessInstance* instance, i32 restartAddress, SignalNode* r
         instance->RestartAddress = restartAddress;
     }
     instance->pREPLY_Waited_For = replyNode;
-    xTraceNextstate(instance, instance->State);
-    if (mscOn()) xMscCondition(instance, instance->State);
+    xEvents.TraceNextstate(instance, instance->State);
+    if (mscOn()) xEvents.MscCondition(instance, instance->State);
     xDisposeSignal(&instance->Signal);
     xUnlink(&instance->Link);
-    xComputeNextSymbol();
+    xEvents.ComputeNextSymbol();
 }

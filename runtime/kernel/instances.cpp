@@ -11,10 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "monitor/msc_trace.h"
-#include "monitor/step_hook.h"
-#include "monitor/text_trace.h"
 #include "runtime/kernel/kernel.h"
+#include "runtime/kernel/kernel_events.h"
 
 namespace {
 
@@ -196,10 +194,10 @@ void xStartServices(ProcessInstance* instance) {
     ServiceNode** services = instance->Node->Services;
     for (; services != nullptr && *services != nullptr; ++services) {
         if ((*services)->Kind != xServiceEC) continue;
-        xTraceServiceStart(xNewServiceInstance(*services, instance));
+        xEvents.TraceServiceStart(xNewServiceInstance(*services, instance));
     }
     if (instance->Signal != nullptr) xLinkAfter(&instance->Signal->Link, instance->InputPort.Pre);
-    xComputeNextSymbol();
+    xEvents.ComputeNextSymbol();
 }
 
 // ---------------------------------------------------------------------------
@@ -229,8 +227,8 @@ ProcedureInstance* xNewProcedureInstance(ProcedureNode* node) {
 }
 
 void xProcedureCall(ProcedureInstance* frame, ProcessInstance* instance, int staticLevel, i32 restartAddress) {
-    xTraceProcedureStart(frame);
-    if (MscSuppress == 0) xMscProcedureStart(instance, frame);
+    xEvents.TraceProcedureStart(frame);
+    if (MscSuppress == 0) xEvents.MscProcedureStart(instance, frame);
     ProcedureInstance** stack = procedureStackOf(instance);
     if (ProcedureInstance* caller = *stack; caller != nullptr) {
         frame->Caller = caller;
@@ -260,8 +258,8 @@ ProcedureInstance* xProcedureReturn(ProcessInstance* instance) {
     ProcedureInstance* frame = *stack;
     if (frame == nullptr) return nullptr;
     *stack = frame->Caller;
-    xTraceProcedureReturn(frame);
-    if (MscSuppress == 0) xMscProcedureReturn(instance, frame);
+    xEvents.TraceProcedureReturn(frame);
+    if (MscSuppress == 0) xEvents.MscProcedureReturn(instance, frame);
     ProcedureNode* node = frame->Node;
     if (node->FreeVarsFn != nullptr) node->FreeVarsFn(frame);
     if (node->FreeListHead != nullptr) {

@@ -194,9 +194,6 @@ void xInitPredefinedNodes();
 [[noreturn]] void xRunScheduler();
 // One turn of the scheduler loop (the loop body of xRunScheduler).
 void xSchedulerTurn();
-// The monitor turn that each scheduler turn runs: xMonitor, unless a test
-// driver puts its own in place.
-extern void (*xMonitorTurn)();
 void xExpireTimer(TimerRec* timer);
 void xRecheckWaiting(ProcessInstance* checkListHead);
 SdlTime xNow();
@@ -239,3 +236,5 @@ void xNullDerefError();
 // Provided by the generated system: registers its nodes and creates its first
 // instances (called once by xInitKernel, after the queues exist).
 void InitGeneratedSystem();
+// The generated program's banner, set by the system initialisation ("" before).
+extern const char* xGeneratedBanner;

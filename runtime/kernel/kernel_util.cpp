@@ -6,14 +6,13 @@
 #include <cstdlib>
 #include <new>
 
-#include "monitor/monitor_io.h"
 #include "platform/platform.h"
 #include "runtime/kernel/kernel.h"
-#include "toolbus/hub.h"
+#include "runtime/kernel/kernel_events.h"
 
 void xExitSimulator() {
-    xCloseMonitorFiles();
-    xHubShutdown();
+    xEvents.CloseMonitorFiles();
+    xEvents.HubShutdown();
     std::fflush(stdout);
     std::exit(0);
 }

@@ -5,14 +5,9 @@
 #include <array>
 #include <cstdint>
 
-#include "monitor/monitor.h"
-#include "monitor/msc_trace.h"
-#include "monitor/signal_log.h"
-#include "monitor/step_hook.h"
-#include "monitor/text_trace.h"
 #include "runtime/kernel/kernel.h"
+#include "runtime/kernel/kernel_events.h"
 #include "runtime/values/value_writer.h"
-#include "toolbus/hub.h"
 
 SymbolNode* PathBuffer[xPathBufferSize];
 int PathFound = 0;
@@ -442,7 +437,7 @@ void xReadyQueueInsert(ProcessInstance* instance, int notBeforeFirst) {
 namespace {
 
 void mscOutput(SignalRec* signal, int depth) {
-    if (mscOn()) xMscOutput(signal, PathFound, PathBuffer, depth);
+    if (mscOn()) xEvents.MscOutput(signal, PathFound, PathBuffer, depth);
 }
 
 xOutputOutcome refuse(SignalRec* signal, int warningKind, int depth) {
@@ -466,7 +461,7 @@ SymbolNode* receiverUnitOf(PId receiver) {
 void checkPath(SignalRec* signal, SymbolNode* const* via, int& depth) {
     if (MonitorSend != 0) {
         PathFound = 1;
-        if (xMscGetEnvChannels() != 0 && xPIdEqual(signal->Sender, EnvPId)) {
+        if (xEvents.MscEnvChannels() != 0 && xPIdEqual(signal->Sender, EnvPId)) {
             if (SymbolNode* to = receiverUnitOf(signal->Receiver); to != nullptr) {
                 xCheckSignalPath(signal->Node, EnvNode, to, via, PathBuffer, &depth);
             }
@@ -487,15 +482,13 @@ void checkPath(SignalRec* signal, SymbolNode* const* via, int& depth) {
 
 xOutputOutcome deliverToEnvironment(SignalRec* signal, int depth) {
     if (mscOn()) {
-        xMscOutput(signal, PathFound, PathBuffer, depth);
-        xMscInputNow(signal);
+        xEvents.MscOutput(signal, PathFound, PathBuffer, depth);
+        xEvents.MscInputNow(signal);
     }
-    xTraceOutput(signal);
-    if (HubLink.EnvLinkOn != 0 || HubLink.KovaLinkOn != 0) {
-        // The channel is the last path node before the environment, when a
-        // path through at least one path node was found.
-        SymbolNode* channel = depth >= 2 ? PathBuffer[depth - 1] : nullptr;
-        xHubEnvOutput(&signal, channel);
+    xEvents.TraceOutput(signal);
+    // The channel is the last path node before the environment, when a path
+    // through at least one path node was found.
+    if (xEvents.EnvOutput(&signal, depth >= 2 ? PathBuffer[depth - 1] : nullptr) != 0) {
         return xOutputOutcome::ToEnvironment;
     }
     ProcessInstance* env = xPIdInstance(EnvPId);
@@ -524,23 +517,23 @@ xOutputOutcome deliverLocally(SignalRec* signal, int depth, bool keepDiscarded) 
         receiver->Signal = signal;
         xReadyQueueInsert(receiver, 1);
         mscOutput(signal, depth);
-        xTraceOutput(signal);
-        xComputeNextSymbol();
+        xEvents.TraceOutput(signal);
+        xEvents.ComputeNextSymbol();
         return xOutputOutcome::Queued;
     }
     const bool toItself = signal->Node->Kind == xSignalEC && xPIdEqual(signal->Sender, receiver->Self);
     if (action == xActionSave || toItself) {
         xInputPortAppend(receiver, signal);
         mscOutput(signal, depth);
-        xTraceOutput(signal);
+        xEvents.TraceOutput(signal);
         return xOutputOutcome::Saved;
     }
     if (mscOn()) {
-        xMscOutput(signal, PathFound, PathBuffer, depth);
-        xMscInputLost(signal);
+        xEvents.MscOutput(signal, PathFound, PathBuffer, depth);
+        xEvents.MscInputLost(signal);
     }
-    xTraceOutput(signal);
-    xTraceImmediateNull(signal);
+    xEvents.TraceOutput(signal);
+    xEvents.TraceImmediateNull(signal);
     if (signal->Node->Kind == xTimerEC) xClearTimerSlot(receiver, signal);
     if (!keepDiscarded) xFreeSignal(&signal);
     return xOutputOutcome::Discarded;
@@ -562,7 +555,7 @@ xOutputOutcome xOutputSignalOutcome(SignalRec* signal, SymbolNode* const* via, b
     } else {
         checkPath(signal, via, depth);
     }
-    xLogSignal(signal, PathFound, PathBuffer, depth);
+    xEvents.LogSignal(signal, PathFound, PathBuffer, depth);
     if (PathFound <= 0) return refuse(signal, 1, depth);
     if (isEnvironment(signal->Receiver)) return deliverToEnvironment(signal, depth);
     return deliverLocally(signal, depth, keepDiscarded);

@@ -3,12 +3,8 @@
 // the run at the next statement or turn. The run itself goes on.
 #include <cstring>
 
-#include "monitor/monitor.h"
-#include "monitor/monitor_io.h"
-#include "monitor/pid_text.h"
-#include "monitor/step_hook.h"
-#include "monitor/trace_levels.h"
 #include "runtime/kernel/kernel.h"
+#include "runtime/kernel/kernel_events.h"
 #include "runtime/values/type_info.h"
 #include "runtime/values/value_writer.h"
 
@@ -23,7 +19,7 @@ constexpr i32 kStartState = 0;
 constexpr i32 kDecisionErrorState = -2;
 constexpr i32 kRpcWaitState = -3;
 
-void print(const char* text) { xPrintString(text); }
+void print(const char* text) { xEvents.Print(text); }
 
 void printLine(const char* label, const char* name) { xPrintf("  %-15s: %s\n", label, name); }
 
@@ -86,7 +82,7 @@ void endReport(ProcessInstance* instance) {
 
 void xPrintTransitionContext(ProcessInstance* instance) {
     print("TRANSITION\n");
-    printLine("Process", xPIdToText(&instance->Self));
+    printLine("Process", xEvents.PIdText(&instance->Self));
     if (instance->Node == EnvNode || !isLocal(instance->Self)) return;
     if (const ServiceInstance* service = instance->ActiveSrv; service != nullptr) {
         printLine("Service", service->ServiceNode->Name);
@@ -114,8 +110,8 @@ void xOutputWarning(int kind, SignalRec* signal, int pathResult) {
         case 5: print("Illegal signal type in output TRANSFER. Signal discarded\n"); break;
         default: break;
     }
-    xPrintf("Sender: %s\n", xPIdToText(&signal->Sender));
-    if (!xPIdIsNull(signal->Receiver)) xPrintf("Receiver: %s\n", xPIdToText(&signal->Receiver));
+    xPrintf("Sender: %s\n", xEvents.PIdText(&signal->Sender));
+    if (!xPIdIsNull(signal->Receiver)) xPrintf("Receiver: %s\n", xEvents.PIdText(&signal->Receiver));
     if (isLocal(signal->Sender)) {
         if (ProcessInstance* sender = xPIdInstance(signal->Sender); sender != nullptr) {
             xPrintTransitionContext(sender);

@@ -1,18 +1,10 @@
 // The scheduler loop: each turn polls the tool bus, runs the monitor, lets
 // simulated time jump when nothing is ready, and then either expires the first
 // timer or runs one transition step of the first ready instance.
-#include "monitor/monitor.h"
-#include "monitor/msc_trace.h"
-#include "monitor/step_control.h"
-#include "monitor/step_hook.h"
-#include "monitor/text_trace.h"
-#include "monitor/trace_levels.h"
 #include "runtime/kernel/kernel.h"
+#include "runtime/kernel/kernel_events.h"
 #include "runtime/values/own_data.h"
 #include "runtime/kernel/sdl_time.h"
-#include "toolbus/hub.h"
-
-void (*xMonitorTurn)() = xMonitor;
 
 namespace {
 
@@ -45,7 +37,7 @@ void recheckIfNeeded() {
 void runTransitionStep(ProcessInstance* instance) {
     if (SignalRec* signal = instance->Signal; signal != nullptr) {
         if (signal->Link.Pre != nullptr) {
-            xTraceTransitionStart(instance);
+            xEvents.TraceTransitionStart(instance);
             xUnlink(&signal->Link);
         }
         instance->Sender = signal->Sender;
@@ -58,9 +50,9 @@ void runTransitionStep(ProcessInstance* instance) {
 }  // namespace
 
 void xSchedulerTurn() {
-    xHubPoll();
-    xMonitorTurn();
-    jumpTime(xGetProceedUntilTime());
+    xEvents.HubPoll();
+    xEvents.MonitorTurn();
+    jumpTime(xEvents.ProceedUntilTime());
     if (timerSet() && xLessEqualTime(firstTimer()->Expiry, xQueues.Now)) {
         xExpireTimer(firstTimer());
         recheckIfNeeded();
@@ -70,25 +62,25 @@ void xSchedulerTurn() {
 }
 
 void xRunScheduler() {
-    xComputeNextSymbol();
+    xEvents.ComputeNextSymbol();
     for (;;) xSchedulerTurn();
 }
 
 void xExpireTimer(TimerRec* timer) {
     xUnlink(&timer->Sig.Link);
-    xTraceTimerSent(timer);
+    xEvents.TraceTimerSent(timer);
     ++TraceSuppress;
-    if (MscSuppress == 0) xMscOnTimerSent(timer);
+    if (MscSuppress == 0) xEvents.MscOnTimerSent(timer);
     ++MscSuppress;
     // A timer that its owner's state discards comes back unreleased, so that
     // its traces can still read it.
     SignalRec* record = xSignalOf(timer);
     const bool discarded = xOutputSignalOutcome(record, nullptr, true) == xOutputOutcome::Discarded;
     --TraceSuppress;
-    if (discarded) xTraceTimerImmediateNull(timer);
+    if (discarded) xEvents.TraceTimerImmediateNull(timer);
     --MscSuppress;
     if (!discarded) return;
-    if (MscSuppress == 0) xMscLostTimeout(timer);
+    if (MscSuppress == 0) xEvents.MscLostTimeout(timer);
     xFreeSignal(&record);
 }
 

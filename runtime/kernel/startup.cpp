@@ -1,12 +1,9 @@
 // The kernel globals and the start-up order that brings every subsystem up.
 #include <limits>
 
-#include "monitor/monitor.h"
-#include "monitor/monitor_io.h"
-#include "monitor/step_hook.h"
 #include "runtime/kernel/kernel.h"
+#include "runtime/kernel/kernel_events.h"
 #include "runtime/values/value_writer.h"
-#include "toolbus/hub.h"
 
 KernelQueues xQueues = {};
 
@@ -17,6 +14,7 @@ PId NotDefinedPId = {0xFFFFFFFFu, 0};
 ProcessNode* EnvNode = nullptr;
 PId EnvPId = {0, 0};
 int MscSuppress = 0;
+const char* xGeneratedBanner = "";
 
 namespace {
 
@@ -51,17 +49,17 @@ void xInitQueues(int /*argc*/, char** /*argv*/, KernelQueues* queues) {
 }
 
 void xInitKernel(int argc, char** argv) {
-    xHubStartup(argc, argv);
+    xEvents.HubStartup(argc, argv);
 
-    xInitStepPosition();
+    xEvents.InitStepPosition();
     MscSuppress = 0;
     xResetWriterModes();
     xEmptySharedFreeLists();
 
     createEnvironment();
     xInitPredefinedNodes();
-    xInitMonitorIO();
+    xEvents.InitMonitorIO();
     xInitQueues(argc, argv, &xQueues);
     InitGeneratedSystem();
-    xInitMonitor();
+    xEvents.InitMonitor();
 }

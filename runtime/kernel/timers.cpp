@@ -4,9 +4,8 @@
 // A timer without parameters has one slot in its owner's record that holds
 // the active record or NULL; the slot of a timer with parameters heads the
 // list of its active records, linked through NextActive.
-#include "monitor/msc_trace.h"
-#include "monitor/text_trace.h"
 #include "runtime/kernel/kernel.h"
+#include "runtime/kernel/kernel_events.h"
 #include "runtime/kernel/sdl_time.h"
 
 namespace {
@@ -54,9 +53,7 @@ void releaseRemoved(TimerRec* timer) {
 
 void mscReset(TimerRec* timer, bool explicitReset) {
     if (!mscOn()) return;
-    MscLog.ExplicitReset = explicitReset ? 1 : 0;
-    xMscResetTimer(timer);
-    MscLog.ExplicitReset = 0;
+    xEvents.MscResetTimer(timer, explicitReset ? 1 : 0);
 }
 
 TimerRec* findEqual(TimerRec* templ, TimerRec* list) {
@@ -71,7 +68,7 @@ TimerRec* findEqual(TimerRec* templ, TimerRec* list) {
 // the record still stands in the timer queue or in its owner's port.
 void removeActive(TimerRec* timer, TimerRec** activeList, int traceMode, bool explicitReset) {
     mscReset(timer, explicitReset);
-    xTraceTimerRemoved(traceMode, timer);
+    xEvents.TraceTimerRemoved(traceMode, timer);
     xUnlinkTimerList(timer, activeList);
     xUnlink(&timer->Sig.Link);
     releaseRemoved(timer);
@@ -87,13 +84,13 @@ void xSetTimer(SdlTime t, TimerRec** slot, TimerNode* timer, ProcessInstance* in
     const SdlTime given = t;
     if (xLessTime(t, xQueues.Now)) t = xQueues.Now;
     if (*slot == nullptr) *slot = newTimer(timer, instance);
-    xTraceSet(given, *slot);
+    xEvents.TraceSet(given, *slot);
     TimerRec* record = *slot;
     if (record->Sig.Link.Pre != nullptr) {
         // The old setting ends in the MSC chart as an implicit reset, as for
         // timers with parameters.
         mscReset(record, false);
-        xTraceTimerRemoved(3, record);
+        xEvents.TraceTimerRemoved(3, record);
         xUnlink(&record->Sig.Link);
         if (isSelectedBy(instance, record)) {
             *slot = nullptr;
@@ -101,7 +98,7 @@ void xSetTimer(SdlTime t, TimerRec** slot, TimerNode* timer, ProcessInstance* in
             record = *slot = newTimer(timer, instance);
         }
     }
-    if (mscOn()) xMscSetTimer(t, record);
+    if (mscOn()) xEvents.MscSetTimer(t, record);
     record->Expiry = t;
     insertTimer(record);
 }
@@ -113,11 +110,11 @@ void xSetTimerWithParams(SdlTime t, TimerRec* record, TimerRec** activeList) {
         xFreeSignal(&signal);
         return;
     }
-    xTraceSet(t, record);
+    xEvents.TraceSet(t, record);
     if (xLessTime(t, xQueues.Now)) t = xQueues.Now;
     record->Expiry = t;
     if (TimerRec* old = findEqual(record, *activeList); old != nullptr) removeActive(old, activeList, 3, false);
-    if (mscOn()) xMscSetTimer(t, record);
+    if (mscOn()) xEvents.MscSetTimer(t, record);
     record->NextActive = *activeList;
     *activeList = record;
     insertTimer(record);
@@ -127,13 +124,13 @@ void xResetTimer(TimerRec** slot, TimerNode* timer) {
     TimerRec* record = *slot;
     if (record == nullptr) {
         SignalRec* probe = xNewSignal(timer, NullPId, NullPId);
-        xTraceReset(xTimerOf(probe));
-        xTraceTimerRemoved(2, xTimerOf(probe));
+        xEvents.TraceReset(xTimerOf(probe));
+        xEvents.TraceTimerRemoved(2, xTimerOf(probe));
         xDisposeSignal(&probe);
         return;
     }
-    xTraceReset(record);
-    xTraceTimerRemoved(0, record);
+    xEvents.TraceReset(record);
+    xEvents.TraceTimerRemoved(0, record);
     mscReset(record, true);
     xUnlink(&record->Sig.Link);
     *slot = nullptr;
@@ -141,11 +138,11 @@ void xResetTimer(TimerRec** slot, TimerNode* timer) {
 }
 
 void xResetTimerWithParams(TimerRec* templ, TimerRec** activeList) {
-    xTraceReset(templ);
+    xEvents.TraceReset(templ);
     if (TimerRec* old = findEqual(templ, *activeList); old != nullptr) {
         removeActive(old, activeList, 0, true);
     } else {
-        xTraceTimerRemoved(2, templ);
+        xEvents.TraceTimerRemoved(2, templ);
     }
     SignalRec* signal = xSignalOf(templ);
     xFreeSignal(&signal);

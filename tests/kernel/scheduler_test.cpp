@@ -7,6 +7,7 @@
 #include "fixture_system.h"
 #include "monitor/pid_text.h"
 #include "monitor/step_control.h"
+#include "runtime/kernel/kernel_events.h"
 #include "runtime/values/predefined.h"
 #include "runtime/values/scalar_sorts.h"
 #include "runtime/values/type_info.h"
@@ -22,13 +23,13 @@ class SchedulerTurn : public testing::Test {
 protected:
     void SetUp() override {
         Reset();
-        savedMonitorTurn_ = xMonitorTurn;
-        xMonitorTurn = [] { monitorSawNow.push_back(xQueues.Now); };
+        savedMonitorTurn_ = xEvents.MonitorTurn;
+        xEvents.MonitorTurn = [] { monitorSawNow.push_back(xQueues.Now); };
         monitorSawNow.clear();
         ProceedUntil = MaxTime;
     }
     void TearDown() override {
-        xMonitorTurn = savedMonitorTurn_;
+        xEvents.MonitorTurn = savedMonitorTurn_;
         ProceedUntil = MaxTime;
     }
 

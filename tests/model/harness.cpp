@@ -36,7 +36,7 @@ void collectEnvOutput() {
 
 void startSimulator() {
     wmtest::InitKernelStandAlone();
-    xMonitorTurn = [] {};
+    xEvents.MonitorTurn = [] {};
     SetTextTrace(0);
     xComputeNextSymbol();
 }

@@ -35,7 +35,7 @@ void Start() {
     if (started) return;
     started = true;
     wmtest::InitKernelStandAlone();
-    xMonitorTurn = noMonitorTurn;
+    xEvents.MonitorTurn = noMonitorTurn;
     Printed([] {
         for (int turn = 0; turn < 4; ++turn) xSchedulerTurn();
     });

@@ -1,0 +1,75 @@
+// The monitor's handlers of the kernel's events: the textual and MSC traces,
+// the step hook, the signal log, the print routine and the monitor turn.
+#include "monitor/monitor.h"
+#include "monitor/monitor_io.h"
+#include "monitor/msc_trace.h"
+#include "monitor/pid_text.h"
+#include "monitor/signal_log.h"
+#include "monitor/step_control.h"
+#include "monitor/step_hook.h"
+#include "monitor/text_trace.h"
+#include "runtime/kernel/kernel_events.h"
+
+namespace {
+
+// An explicit RESET is drawn apart from the implicit one of a new SET.
+void mscResetTimer(TimerRec* timer, int explicitReset) {
+    MscLog.ExplicitReset = explicitReset;
+    xMscResetTimer(timer);
+    MscLog.ExplicitReset = 0;
+}
+
+}  // namespace
+
+void xInstallMonitorEvents() {
+    KernelEvents& e = xEvents;
+    e.InitStepPosition = xInitStepPosition;
+    e.InitMonitorIO = xInitMonitorIO;
+    e.InitMonitor = xInitMonitor;
+    e.CloseMonitorFiles = xCloseMonitorFiles;
+    e.MonitorTurn = xMonitor;
+    e.ProceedUntilTime = xGetProceedUntilTime;
+    e.Print = xPrintString;
+    e.PIdText = xPIdToText;
+    e.SymbolAt = xSymbolAt;
+    e.StepHook = xStepHook;
+    e.ComputeNextSymbol = xComputeNextSymbol;
+    e.LogSignal = xLogSignal;
+
+    e.TraceOutput = xTraceOutput;
+    e.TraceImmediateNull = xTraceImmediateNull;
+    e.TraceTimerSent = xTraceTimerSent;
+    e.TraceTimerImmediateNull = xTraceTimerImmediateNull;
+    e.TraceCreate = xTraceCreate;
+    e.TraceCreateFailed = xTraceCreateFailed;
+    e.TraceSet = xTraceSet;
+    e.TraceReset = xTraceReset;
+    e.TraceTimerRemoved = xTraceTimerRemoved;
+    e.TraceNextstate = xTraceNextstate;
+    e.TraceNullTransition = xTraceNullTransition;
+    e.TraceStop = xTraceStop;
+    e.TraceTransitionStart = xTraceTransitionStart;
+    e.TraceServiceStart = xTraceServiceStart;
+    e.TraceProcedureStart = xTraceProcedureStart;
+    e.TraceProcedureReturn = xTraceProcedureReturn;
+    e.TraceAssign = xTraceAssign;
+    e.TraceDecision = xTraceDecision;
+
+    e.MscInstanceHead = xMscInstanceHead;
+    e.MscOutput = xMscOutput;
+    e.MscInputLost = xMscInputLost;
+    e.MscInputNow = xMscInputNow;
+    e.MscOnTimerSent = xMscOnTimerSent;
+    e.MscLostTimeout = xMscLostTimeout;
+    e.MscSetTimer = xMscSetTimer;
+    e.MscResetTimer = mscResetTimer;
+    e.MscCondition = xMscCondition;
+    e.MscDiscardLost = xMscDiscardLost;
+    e.MscStop = xMscStop;
+    e.MscProcedureStart = xMscProcedureStart;
+    e.MscProcedureReturn = xMscProcedureReturn;
+    e.MscCreateFailed = xMscCreateFailed;
+    e.MscDecision = xMscDecision;
+    e.MscActionTask = xMscActionTask;
+    e.MscEnvChannels = xMscGetEnvChannels;
+}
