@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "monitor/lexer.h"
+#include "runtime/input/lexer.h"
 #include "monitor/monitor_io.h"
 #include "runtime/values/value_writer.h"
 

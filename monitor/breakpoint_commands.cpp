@@ -4,7 +4,7 @@
 #include "monitor/breakpoints.h"
 #include "monitor/command_table.h"
 #include "monitor/kmt_refs.h"
-#include "monitor/lexer.h"
+#include "runtime/input/lexer.h"
 #include "monitor/monitor_io.h"
 #include "monitor/names.h"
 #include "monitor/scope.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "monitor/lexer.h"
+#include "runtime/input/lexer.h"
 #include "runtime/kernel/records.h"
 
 // The key of the dispatch. Codes 69, 70 and 71 have two names each; every other

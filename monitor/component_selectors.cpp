@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "monitor/lexer.h"
+#include "runtime/input/lexer.h"
 #include "monitor/monitor_io.h"
 #include "monitor/names.h"
 #include "monitor/variable_commands.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "monitor/lexer.h"
+#include "runtime/input/lexer.h"
 #include "monitor/monitor_io.h"
 #include "monitor/running_unit.h"
 #include "runtime/kernel/kernel.h"

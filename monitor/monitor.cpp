@@ -6,7 +6,7 @@
 #include "monitor/breakpoints.h"
 #include "monitor/command_table.h"
 #include "monitor/delays.h"
-#include "monitor/lexer.h"
+#include "runtime/input/lexer.h"
 #include "monitor/monitor_io.h"
 #include "monitor/names.h"
 #include "monitor/running_unit.h"

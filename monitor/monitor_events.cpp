@@ -1,14 +1,18 @@
-// The monitor's handlers of the kernel's events: the textual and MSC traces,
-// the step hook, the signal log, the print routine and the monitor turn.
+// The monitor's handlers of the kernel's events (the textual and MSC traces,
+// the step hook, the signal log, the print routine and the monitor turn) and of
+// the value layer's (the names of instances and addresses).
 #include "monitor/monitor.h"
 #include "monitor/monitor_io.h"
 #include "monitor/msc_trace.h"
+#include "monitor/names.h"
 #include "monitor/pid_text.h"
 #include "monitor/signal_log.h"
 #include "monitor/step_control.h"
 #include "monitor/step_hook.h"
 #include "monitor/text_trace.h"
+#include "monitor/trace_levels.h"
 #include "runtime/kernel/kernel_events.h"
+#include "runtime/values/value_events.h"
 
 namespace {
 
@@ -17,6 +21,18 @@ void mscResetTimer(TimerRec* timer, int explicitReset) {
     MscLog.ExplicitReset = explicitReset;
     xMscResetTimer(timer);
     MscLog.ExplicitReset = 0;
+}
+
+void installValueEvents() {
+    ValueEvents& e = xValueEvents;
+    e.ReadPId = xReadPId;
+    e.ReadEntityAddress = xReadEntityAddress;
+    e.NameRefAddress = xNameRefAddress;
+    e.NameNeedsQualifier = xNameNeedsQualifier;
+    e.PathQualifier = xPathQualifier;
+    e.MonitorNow = [] { return MonitorNow; };
+    e.MscLogActive = [] { return MscLog.Active; };
+    e.OwnDataTraced = [] { return xTraceOn(xEvOwnData, nullptr); };
 }
 
 }  // namespace
@@ -72,4 +88,6 @@ void xInstallMonitorEvents() {
     e.MscDecision = xMscDecision;
     e.MscActionTask = xMscActionTask;
     e.MscEnvChannels = xMscGetEnvChannels;
+
+    installValueEvents();
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "monitor/lexer.h"
+#include "runtime/input/lexer.h"
 #include "monitor/monitor.h"
 #include "monitor/msc_trace.h"
 #include "monitor/names.h"
@@ -20,6 +20,11 @@
 
 MonitorIoRec MonitorIo;
 bool xConsoleIsTerminal = false;
+// The lexer reads the monitor's command line.
+[[maybe_unused]] const bool xLexerReadsMonitorInput = [] {
+    xCommandLineSource = {&MonitorIo, xReadCommandLine, [] { return xReadingIncludeFile(); }};
+    return true;
+}();
 UiCaptureBuffer UiCapture;
 UiCommandBuffer UiCommand;
 

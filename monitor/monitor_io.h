@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/input/command_line.h"
 #include "runtime/kernel/records.h"
 #include "toolbus/hub.h"
 
@@ -34,15 +35,9 @@ struct IncludeFileRec {
     std::unique_ptr<IncludeFileRec> Below;  // the next outer file
 };
 
-// The monitor's input and output state.
-struct MonitorIoRec {
-    std::string LineBuffer;              // the current command line (or piece of one)
-    const char* LineStart = "";          // the text the lexer reads: LineBuffer or a pushed text
-    const char* Cursor = "";             // next character to read
-    const char* SavedLineStart = nullptr;  // not NULL while a pushed text is read
-    const char* SavedCursor = nullptr;
-    int LineComplete = 1;        // 0 when LineBuffer is a piece that the next piece continues
-    int LineDepth = 0;           // Depth of the command file the current line came from, 0 for none
+// The monitor's input and output state: the command line that the lexer reads
+// (its fields come first), the command files, and the logs.
+struct MonitorIoRec : CommandLineRec {
     std::unique_ptr<IncludeFileRec> IncludeTop;  // innermost open command file
 
     int LogOn = 0;  // the interaction log
@@ -107,7 +102,6 @@ int xCommandLineUsedUp();
 // line where it was left.
 void xBeginPushedText(const char* text);
 void xEndPushedText();
-inline int xReadingPushedText() { return MonitorIo.SavedLineStart != nullptr; }
 
 // The command-file stack.
 inline int xReadingIncludeFile() { return MonitorIo.IncludeTop != nullptr; }

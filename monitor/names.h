@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "monitor/lexer.h"
+#include "runtime/input/lexer.h"
 #include "runtime/kernel/records.h"
 #include "runtime/values/text_buffer.h"
 #include "runtime/values/type_info.h"

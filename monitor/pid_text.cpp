@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "monitor/lexer.h"
+#include "runtime/input/lexer.h"
 #include "monitor/monitor_io.h"
 #include "monitor/names.h"
 #include "monitor/scope.h"

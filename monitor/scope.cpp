@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "monitor/lexer.h"
+#include "runtime/input/lexer.h"
 #include "monitor/monitor.h"
 #include "monitor/monitor_io.h"
 #include "monitor/names.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "monitor/command_table.h"
-#include "monitor/lexer.h"
+#include "runtime/input/lexer.h"
 #include "monitor/monitor.h"
 #include "monitor/monitor_io.h"
 #include "monitor/names.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "monitor/lexer.h"
+#include "runtime/input/lexer.h"
 #include "monitor/monitor_io.h"
 #include "monitor/names.h"
 #include "monitor/state_file.h"

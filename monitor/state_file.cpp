@@ -22,8 +22,6 @@
 #include "runtime/values/type_info.h"
 #include "runtime/values/value_writer.h"
 
-int SavingStateFile = 0;
-int RestoringStateFile = 0;
 
 namespace {
 

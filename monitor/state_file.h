@@ -9,13 +9,10 @@
 #include <string>
 
 #include "runtime/kernel/records.h"
+#include "runtime/values/value_events.h"
 
-// 1 while Save-State writes its file: the file then serves as the interaction
-// log and nothing reaches the console.
-extern int SavingStateFile;
-// 1 from the start of a Restore-State replay until its "xSet RestoreDone" line:
-// nothing is printed at all.
-extern int RestoringStateFile;
+// The flags SavingStateFile and RestoringStateFile (value_events.h) are set
+// while a state file is written or replayed.
 
 // Save-State and Restore-State; token is the interpreter's token buffer, which
 // receives the file name.

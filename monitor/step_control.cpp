@@ -3,7 +3,7 @@
 #include <string>
 
 #include "monitor/breakpoints.h"
-#include "monitor/lexer.h"
+#include "runtime/input/lexer.h"
 #include "monitor/monitor.h"
 #include "monitor/monitor_io.h"
 #include "monitor/running_unit.h"

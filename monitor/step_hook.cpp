@@ -5,7 +5,7 @@
 #include <string>
 
 #include "monitor/delays.h"
-#include "monitor/lexer.h"
+#include "runtime/input/lexer.h"
 #include "monitor/monitor.h"
 #include "monitor/monitor_io.h"
 #include "monitor/msc_trace.h"

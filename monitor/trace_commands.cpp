@@ -4,7 +4,7 @@
 #include <string>
 
 #include "monitor/command_table.h"
-#include "monitor/lexer.h"
+#include "runtime/input/lexer.h"
 #include "monitor/monitor_io.h"
 #include "monitor/msc_trace.h"
 #include "monitor/names.h"

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "monitor/lexer.h"
+#include "runtime/input/lexer.h"
 #include "monitor/monitor_io.h"
 #include "monitor/names.h"
 #include "monitor/scope.h"

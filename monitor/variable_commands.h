@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "monitor/lexer.h"
+#include "runtime/input/lexer.h"
 #include "runtime/kernel/records.h"
 #include "runtime/values/type_info.h"
 

@@ -6,10 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "monitor/monitor.h"
-#include "monitor/monitor_io.h"
-#include "monitor/pid_text.h"
 #include "runtime/kernel/kernel.h"
+#include "runtime/kernel/kernel_events.h"
+#include "runtime/values/value_events.h"
 #include "runtime/values/value_detail.h"
 #include "runtime/values/value_writer.h"
 
@@ -147,9 +146,9 @@ void* accessValue(const std::vector<Candidate>& candidates, PId pid, int pidGive
 
 void printAccessError(const char* headline, const char* text, const char* label, const char* name,
                       const char* fromLabel, PId pid) {
-    xPrintString(errorFrame);
+    xEvents.Print(errorFrame);
     xPrintf("\nError in SDL %s: %s\n%s: %s\n", headline, text, label, name);
-    if (!xPIdIsNull(pid)) xPrintf("%s: %s\n", fromLabel, xPIdToText(&pid));
+    if (!xPIdIsNull(pid)) xPrintf("%s: %s\n", fromLabel, xEvents.PIdText(&pid));
     endErrorReport();
 }
 
@@ -242,7 +241,7 @@ void xOwnListAdd(void* object, const TypeInfo* ownType) {
 
 void RemoveOwnList(void* object) {
     if (OwnList == nullptr) {
-        xPrintString("Internal error: OwnList 0 in RemoveOwnList\n");
+        xEvents.Print("Internal error: OwnList 0 in RemoveOwnList\n");
         return;
     }
     for (OwnRec** link = &OwnList; *link != nullptr; link = &(*link)->Next) {
@@ -252,7 +251,7 @@ void RemoveOwnList(void* object) {
         xFree(&rec);
         return;
     }
-    xPrintString("Internal error: Object not found in RemoveOwnList\n");
+    xEvents.Print("Internal error: Object not found in RemoveOwnList\n");
 }
 
 OwnRec* xFindOwnRecord(const void* object) {
@@ -299,10 +298,10 @@ void walkOwnValues(void* value, const TypeInfo* type, const std::function<OwnRec
 }
 
 void reportOwnLoop() {
-    xPrintString("\n*************************** ERROR **************************\n");
-    xPrintString("During the previous transition a loop of own data has been created.\n");
-    xPrintString("This memory will be lost.\n");
-    xPrintString("************************************************************\n");
+    xEvents.Print("\n*************************** ERROR **************************\n");
+    xEvents.Print("During the previous transition a loop of own data has been created.\n");
+    xEvents.Print("This memory will be lost.\n");
+    xEvents.Print("************************************************************\n");
     ErrorStop = 1;
 }
 
@@ -400,18 +399,18 @@ void xCheckRef(const void* pointer) {
     ProcessInstance* running = xRunningInstance();
     if (rec == nullptr) {
         if (xInRunningInstance(pointer)) return;
-        xPrintString(errorFrame);
-        xPrintString("\nRef Error : reference to deallocated data\n");
+        xEvents.Print(errorFrame);
+        xEvents.Print("\nRef Error : reference to deallocated data\n");
         endErrorReport();
         return;
     }
     if (rec->Owner == running) return;
-    xPrintString(errorFrame);
-    xPrintString("\nRef Error : reference to data owned by ");
+    xEvents.Print(errorFrame);
+    xEvents.Print("\nRef Error : reference to data owned by ");
     if (rec->Owner == nullptr) {
-        xPrintString("a signal\n");
+        xEvents.Print("a signal\n");
     } else {
-        xPrintf("%s\n", xPIdToText(&rec->Owner->Self));
+        xPrintf("%s\n", xEvents.PIdText(&rec->Owner->Self));
     }
     endErrorReport();
 }

@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "monitor/trace_levels.h"
 #include "runtime/kernel/kernel.h"
+#include "runtime/kernel/kernel_events.h"
+#include "runtime/values/value_events.h"
 #include "runtime/values/own_data.h"
 #include "runtime/values/value_detail.h"
 #include "runtime/values/value_writer.h"
@@ -72,7 +73,7 @@ void* newOwnTarget(const TypeInfo* ownType) {
     const TypeInfo* target = tail<RefTypeInfo>(xBaseType(ownType)).TargetType;
     // A target of an empty sort still gets its own address.
     void* object = xAlloc(target->SortSize > 0 ? target->SortSize : 1);
-    if (xTraceOn(xEvOwnData, nullptr)) xPrintf("*     ALLOC of own data %s at address %p\n", ownType->Name, object);
+    if (xValueEvents.OwnDataTraced()) xPrintf("*     ALLOC of own data %s at address %p\n", ownType->Name, object);
     xOwnListAdd(object, ownType);
     return object;
 }
@@ -173,7 +174,7 @@ void freeOwn(void** pointer, const TypeInfo* ownType) {
     if (target == nullptr) return;
     const TypeInfo* targetType = tail<RefTypeInfo>(ownType).TargetType;
     if (hasFlag(targetType, xOF_HasHeap)) xFreeValue(target, targetType);
-    if (xTraceOn(xEvOwnData, nullptr)) xPrintf("*     FREE of own data %s at address %p\n", ownType->Name, target);
+    if (xValueEvents.OwnDataTraced()) xPrintf("*     FREE of own data %s at address %p\n", ownType->Name, target);
     RemoveOwnList(target);
     xFree(&target);
     *pointer = nullptr;

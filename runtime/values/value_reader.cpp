@@ -11,10 +11,9 @@
 #include <limits>
 #include <vector>
 
-#include "monitor/monitor.h"
-#include "monitor/monitor_io.h"
-#include "monitor/names.h"
 #include "runtime/kernel/kernel.h"
+#include "runtime/kernel/kernel_events.h"
+#include "runtime/values/value_events.h"
 #include "runtime/values/predefined.h"
 #include "runtime/kernel/sdl_time.h"
 #include "runtime/values/value_reader_detail.h"
@@ -42,10 +41,10 @@ MonitorTokenCode peek() {
     return token;
 }
 
-bool promptsShown() { return !xReadingIncludeFile() && !xReadingPushedText(); }
+bool promptsShown() { return !xCommandLineSource.ReadingCommandFile() && !xReadingPushedText(); }
 
 void showPrompt(const std::string& text) {
-    if (promptsShown()) xPrintString(text.c_str());
+    if (promptsShown()) xEvents.Print(text.c_str());
 }
 
 std::string textf(const char* format, ...) {
@@ -61,7 +60,7 @@ std::string textf(const char* format, ...) {
     return text;
 }
 
-void say(const char* text) { xPrintString(text); }
+void say(const char* text) { xEvents.Print(text); }
 
 std::optional<int64_t> scanInteger(std::string_view text, bool autoBase) {
     size_t at = 0;
@@ -105,7 +104,7 @@ std::optional<uintptr_t> scanPointer(std::string_view text) {
 }
 
 void refuseAddress(const TypeInfo* sort) {
-    xPrintString(textf("No live data of sort %s at this address\n", sort->Name).c_str());
+    xEvents.Print(textf("No live data of sort %s at this address\n", sort->Name).c_str());
 }
 
 void addReadRef(void* target, const TypeInfo* type) { ReadRefs.push_back({target, xBaseType(type)}); }
@@ -446,7 +445,7 @@ int readRawPId(void* value) {
 int readPId(void* value) {
     if (RawPIdNotation) return readRawPId(value);
     ProcessNode* node = nullptr;
-    ProcessInstance* const instance = xReadPId(" (PId) : ", &node, nullptr);
+    ProcessInstance* const instance = xValueEvents.ReadPId(" (PId) : ", &node, nullptr);
     if (node == &xNullProcessNode) {
         store(value, NullPId);
         return 1;
@@ -629,7 +628,7 @@ int xReadValueEntry(void* value, const TypeInfo* type) {
     --ReadDepth;
     // A state file refers to targets made by earlier lines; its last line
     // empties the list.
-    if (ReadDepth == 0 && !xRestoringStateFile()) ReadRefs.clear();
+    if (ReadDepth == 0 && !(RestoringStateFile != 0)) ReadRefs.clear();
     return read;
 }
 
@@ -647,7 +646,7 @@ int xPromptAssignValue(const TypeInfo* type, const char* prompt, void* value) {
             xWriteValueText(shown, value, type);
             xAppendText(shown, " : ", 0);
             xTerminateText(shown);
-            xPrintString(xTextOf(shown));
+            xEvents.Print(xTextOf(shown));
             xFreeTextBuffer(&shown);
         }
     } else {
@@ -755,14 +754,15 @@ int xReadTimeLiteral(SdlTime* out, xTimeSign sign) {
     if (negated) value = xNegDuration(value);
     if (signedLiteral && sign == xTimeSign::RelativeToNow) {
         // A time beyond the range of the seconds is refused, not wrapped.
-        const int64_t total = (int64_t{MonitorNow.Seconds} + value.Seconds) * kNanoPerSecond +
-                              MonitorNow.NanoSeconds + value.NanoSeconds;
+        const SdlTime now = xValueEvents.MonitorNow();
+        const int64_t total = (int64_t{now.Seconds} + value.Seconds) * kNanoPerSecond + now.NanoSeconds +
+                              value.NanoSeconds;
         if (total / kNanoPerSecond > std::numeric_limits<i32>::max() ||
             total / kNanoPerSecond < std::numeric_limits<i32>::min()) {
             say("Integer overflow\n");
             return 0;
         }
-        value = xPlusTime(MonitorNow, value);
+        value = xPlusTime(now, value);
     }
     *out = value;
     return 1;

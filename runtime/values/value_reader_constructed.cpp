@@ -7,10 +7,10 @@
 #include <limits>
 #include <string>
 
-#include "monitor/lexer.h"
-#include "monitor/monitor_io.h"
-#include "monitor/pid_text.h"
+#include "runtime/input/lexer.h"
 #include "runtime/kernel/kernel.h"
+#include "runtime/kernel/kernel_events.h"
+#include "runtime/values/value_events.h"
 #include "runtime/values/list_sorts.h"
 #include "runtime/values/own_data.h"
 #include "runtime/values/predefined.h"
@@ -316,7 +316,7 @@ int readChoice(void* value, const UnionTypeInfo& type) {
     }
     while (token == xTokEndOfLine || token == xTokQuestion) {
         if (token == xTokEndOfLine && xReadingPushedText()) return 0;
-        if (!xReadingIncludeFile()) listNames(type.NoOfComponents, nameAt);
+        if (!xCommandLineSource.ReadingCommandFile()) listNames(type.NoOfComponents, nameAt);
         dropLineAfterQuestion(token);
         token = next(text);
     }
@@ -869,8 +869,8 @@ int readReference(void* value, const RefTypeInfo& type) {
         return readNewTarget(value, type);
     }
     if (token == xTokName && (text == "old" || text == "Old" || text == "OLD")) return readOldTarget(value, type);
-    if (token == xTokName && text == "Ref" && xRestoringStateFile()) {
-        store(value, xReadEntityAddress(text));
+    if (token == xTokName && text == "Ref" && (RestoringStateFile != 0)) {
+        store(value, xValueEvents.ReadEntityAddress(text));
         return 1;
     }
     if (token == xTokNull) {

@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "monitor/lexer.h"
+#include "runtime/input/command_line.h"
+#include "runtime/input/lexer.h"
 #include "runtime/values/type_info.h"
 #include "runtime/values/value_detail.h"
 

@@ -10,12 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "monitor/monitor_io.h"
-#include "monitor/msc_trace.h"
-#include "monitor/names.h"
-#include "monitor/pid_text.h"
-#include "monitor/state_file.h"
 #include "runtime/kernel/kernel.h"
+#include "runtime/kernel/kernel_events.h"
+#include "runtime/values/value_events.h"
 #include "runtime/values/value_detail.h"
 
 using value_detail::load;
@@ -460,7 +457,7 @@ void Writer::reference(const void* v, const RefTypeInfo* type) {
         }
     }
     if (SavingStateFile != 0 &&
-        xNameRefAddress(out_, const_cast<void*>(target), &xSymbolTableRoot) != 0) {
+        xValueEvents.NameRefAddress(out_, const_cast<void*>(target), &xSymbolTableRoot) != 0) {
         return;
     }
     PrintedRefs.push_back(target);
@@ -477,7 +474,7 @@ void Writer::comBuf(const void* v, const ArrayTypeInfo* type) {
         text("NULL");
         return;
     }
-    const u32 count = MscLog.Active && type->Length >= 4 ? 3 : type->Length;
+    const u32 count = xValueEvents.MscLogActive() && type->Length >= 4 ? 3 : type->Length;
     array(bytesAt(block, xComBufDataOffset), type, count);
 }
 
@@ -671,7 +668,7 @@ public:
             TextBuffer own = xNewTextBuffer(kInitialRoom);
             if (own == nullptr) return;
             fill(own);
-            xPrintString(xTextOf(own));
+            xEvents.Print(xTextOf(own));
             xFreeTextBuffer(&own);
             return;
         }
@@ -679,7 +676,7 @@ public:
         busy_ = true;
         xClearText(buffer_);
         fill(buffer_);
-        xPrintString(xTextOf(buffer_));
+        xEvents.Print(xTextOf(buffer_));
         if (xTextLength(buffer_) > kKeepLimit) xFreeTextBuffer(&buffer_);
         busy_ = false;
     }
@@ -774,8 +771,8 @@ void xWritePId(TextBuffer buffer, const PId* pid) {
         return;
     }
     const ProcessInstance* instance = rec->Instance;
-    if (xNameNeedsQualifier(instance->Node)) {
-        xPathQualifier(buffer, instance->Node, instance->BlockInstNumber);
+    if (xValueEvents.NameNeedsQualifier(instance->Node)) {
+        xValueEvents.PathQualifier(buffer, instance->Node, instance->BlockInstNumber);
         xAppendChar(buffer, ' ');
     }
     xBufferPrintf(buffer, xPIdIsStale(*pid) ? "%s:%u+" : "%s:%u", instance->Node->Name, rec->InstanceNo);

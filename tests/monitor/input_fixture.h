@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "monitor/lexer.h"
+#include "runtime/input/lexer.h"
 #include "monitor_fixture.h"
 
 class InputTest : public MonitorTest {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "input_fixture.h"
-#include "monitor/lexer.h"
+#include "runtime/input/lexer.h"
 #include "monitor/monitor_io.h"
 
 namespace {

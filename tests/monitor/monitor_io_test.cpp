@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "input_fixture.h"
-#include "monitor/lexer.h"
+#include "runtime/input/lexer.h"
 #include "monitor/monitor_io.h"
 #include "toolbus/hub.h"
 

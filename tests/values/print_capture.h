@@ -35,10 +35,14 @@ private:
     bool taken_ = false;
 };
 
-// The runtime error reports print the context of the running instance, the
-// head of the ready queue: the queues must exist. Each test starts with the
-// error flag clear, so that its report is printed.
+// The value tests run without the kernel's start-up: the monitor handles the
+// events of the kernel and the values, as in the program. The runtime error
+// reports print the context of the running instance, the head of the ready
+// queue: the queues must exist. Each test starts with the error flag clear, so
+// that its report is printed.
 inline void PrepareReports() {
+    static const bool installed = (xInstallMonitorEvents(), true);
+    (void)installed;
     if (xQueues.ReadyQueue == nullptr) xInitQueues(0, nullptr, &xQueues);
     ErrorStop = 0;
 }

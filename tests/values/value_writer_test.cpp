@@ -19,7 +19,10 @@ namespace {
 // Every test starts and ends with the settings of a fresh start.
 class WriterTest : public testing::Test {
 protected:
-    void SetUp() override { ResetSettings(); }
+    void SetUp() override {
+        PrepareReports();
+        ResetSettings();
+    }
     void TearDown() override { ResetSettings(); }
 
     static void ResetSettings() {

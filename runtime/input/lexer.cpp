@@ -1,11 +1,18 @@
-#include "monitor/lexer.h"
+#include "runtime/input/lexer.h"
 
 #include <cstring>
+#include <utility>
 
-#include "monitor/monitor_io.h"
+#include "runtime/input/command_line.h"
 #include "runtime/kernel/kernel.h"
+#include "runtime/kernel/kernel_events.h"
 
 namespace {
+
+// The line read until the monitor's input puts its own in place.
+CommandLineRec emptyLine;
+void noNextLine() {}
+int notFromCommandFile() { return 0; }
 
 // The keywords, in the order of their token codes from xTokSystem on.
 constexpr const char* kKeywords[] = {
@@ -25,12 +32,13 @@ static_assert(xTokSlash + sizeof kSymbols / sizeof kSymbols[0] - 1 == xTokStarAr
 // The characters that end a name (besides blank, tab, newline and the end).
 constexpr const char* kNameEnders = "\"+!/>*(),;<={}[]:?";
 
-const char*& cursor() { return MonitorIo.Cursor; }
+CommandLineRec& line() { return xCommandLine(); }
+const char*& cursor() { return line().Cursor; }
 
 // The next character without reading it: 0 when the current text holds no
 // more. A piece of a longer line is followed into the next piece.
 int peekChar() {
-    if (*cursor() == '\0' && !xReadingPushedText() && !MonitorIo.LineComplete) xReadCommandLine();
+    if (*cursor() == '\0' && !xReadingPushedText() && !line().LineComplete) xCommandLineSource.ReadNextLine();
     return static_cast<unsigned char>(*cursor());
 }
 
@@ -42,7 +50,7 @@ int peekSecond() {
 
 // Puts the character just read back.
 void ungetChar(int c) {
-    if (c >= 0 && cursor() > MonitorIo.LineStart) --cursor();
+    if (c >= 0 && cursor() > line().LineStart) --cursor();
 }
 
 // Takes the second character of a two-character symbol when it follows.
@@ -80,7 +88,7 @@ MonitorTokenCode readLiteral(int quote, std::string& text) {
         first = false;
         if (c == '\n' || c == -1) {
             ungetChar(c);
-            xPrintString("Missing end of string\n");
+            xEvents.Print("Missing end of string\n");
             return xTokError;
         }
         text.push_back(static_cast<char>(c));
@@ -129,10 +137,12 @@ std::string spelling(MonitorTokenCode token, const std::string& text) {
 bool isLoneQuoteName(MonitorTokenCode token, const std::string& text) {
     if (token != xTokName || text.size() != 1 || (text[0] != '\'' && text[0] != '"')) return false;
     const char* const at = cursor();
-    return at - MonitorIo.LineStart >= 2 && at[-1] == '\n' && at[-2] == text[0];
+    return at - line().LineStart >= 2 && at[-1] == '\n' && at[-2] == text[0];
 }
 
 }  // namespace
+
+CommandLineSource xCommandLineSource = {&emptyLine, noNextLine, notFromCommandFile};
 
 int xMonGetChar() {
     for (;;) {
@@ -142,7 +152,7 @@ int xMonGetChar() {
             return c;
         }
         if (xReadingPushedText()) return -1;
-        xReadCommandLine();
+        xCommandLineSource.ReadNextLine();
     }
 }
 
@@ -205,22 +215,21 @@ void xMonPushBackToken(MonitorTokenCode token, const std::string& text) {
     std::string spelled = spelling(token, text);
     if (isLoneQuoteName(token, text)) spelled.push_back('\n');
     const size_t length = spelled.size();
-    const size_t available = static_cast<size_t>(cursor() - MonitorIo.LineStart);
+    const size_t available = static_cast<size_t>(cursor() - line().LineStart);
     if (length <= available) {
         cursor() -= length;
         return;
     }
     if (xReadingPushedText()) {
-        cursor() = MonitorIo.LineStart;
+        cursor() = line().LineStart;
         return;
     }
     // The token began in an earlier piece of a long line: put its spelling in
     // front of the rest of the current piece.
-    const bool complete = MonitorIo.LineComplete != 0;
-    const int depth = MonitorIo.LineDepth;
-    xSetCommandLine(spelled + cursor());
-    MonitorIo.LineComplete = complete ? 1 : 0;
-    MonitorIo.LineDepth = depth;
+    std::string joined = spelled + cursor();
+    CommandLineRec& current = line();
+    current.LineBuffer = std::move(joined);
+    current.LineStart = current.Cursor = current.LineBuffer.c_str();
 }
 
 int xMonSkipLine() {
@@ -236,18 +245,18 @@ MonitorTokenCode xMonPromptToken(const char* prompt, const char* help, std::stri
     if (token == xTokEndOfInput) return token;
     if (token == xTokEndOfLine) {
         if (xReadingPushedText()) return xTokEndOfInput;
-        if (!xReadingIncludeFile()) xPrintString(prompt);
+        if (!xCommandLineSource.ReadingCommandFile()) xEvents.Print(prompt);
         token = xMonNextToken(text);
     }
     if (help != nullptr) {
         while (token == xTokQuestion || token == xTokEndOfLine) {
-            xPrintString(help);
+            xEvents.Print(help);
             if (token == xTokQuestion) xMonSkipLine();
             token = xMonNextToken(text);
         }
     } else {
         while (token == xTokQuestion) {
-            xPrintString(prompt);
+            xEvents.Print(prompt);
             xMonSkipLine();
             token = xMonNextToken(text);
         }
