@@ -2,7 +2,6 @@
 #include <cstdio>
 
 #include "monitor/breakpoints.h"
-#include "monitor/command_table.h"
 #include "monitor/kmt_refs.h"
 #include "runtime/input/lexer.h"
 #include "monitor/monitor_io.h"
@@ -297,20 +296,4 @@ void xCmdSaveBreakpoints(std::string& token) {
     writeBreakpointsFile(file);
     if (xCloseMonitorFile(file) != 0) xPrintString("Error saving breakpoints\n");
     xPrintf("Breakpoints saved on file %s\n", token.c_str());
-}
-
-bool xExecuteBreakpointCommand(i32 code, std::string& token) {
-    switch (code) {
-        case CmdBreakpointAt: xCmdBreakpointAt(token); return true;
-        case CmdBreakpointVariable: xCmdBreakpointVariable(token); return true;
-        case CmdBreakpointTransition: xCmdBreakpointTransition(); return true;
-        case CmdBreakpointOutput: xCmdBreakpointOutput(); return true;
-        case CmdShowBreakpoint: xCmdShowBreakpoint(); return true;
-        case CmdRemoveAt: xCmdRemoveAt(token); return true;
-        case CmdRemoveBreakpoint: xCmdRemoveBreakpoint(); return true;
-        case CmdRemoveAllBreakpoints: xCmdRemoveAllBreakpoints(); return true;
-        case CmdListBreakpoints: xCmdListBreakpoints(); return true;
-        case CmdSaveBreakpoints: xCmdSaveBreakpoints(token); return true;
-        default: return false;
-    }
 }

@@ -128,8 +128,6 @@ void xCmdRemoveBreakpoint();
 void xCmdRemoveAllBreakpoints();
 void xCmdListBreakpoints();
 void xCmdSaveBreakpoints(std::string& token);
-// Runs the breakpoint command of the code; false for any other code.
-bool xExecuteBreakpointCommand(i32 code, std::string& token);
 
 // Reads a breakpoint command ("Breakpoint command : "): the rest of the line
 // from its first token on; "-" or an empty answer give none. 0 for "[": the

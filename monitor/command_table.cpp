@@ -1,3 +1,6 @@
+// The command table: one row per command name, in the order in which "?"
+// lists them, with the handler that runs it; the command nodes built from it
+// and the dispatch of a command by its code.
 #include "monitor/command_table.h"
 
 #include <deque>
@@ -11,140 +14,203 @@
 #include "monitor/process_commands.h"
 #include "monitor/queue_commands.h"
 #include "monitor/run_commands.h"
+#include "monitor/scope.h"
+#include "monitor/signal_commands.h"
 #include "monitor/state_file.h"
 #include "monitor/trace_commands.h"
+#include "monitor/variable_commands.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/values/value_writer.h"
 #include "toolbus/hub.h"
 
 namespace {
 
+constexpr CommandOutcome kContinue = CommandOutcome::Continue;
+
+// What a command runs; it reads its arguments with the token buffer given.
+using CommandHandler = CommandOutcome (*)(std::string& token);
+
+template <void (*Command)()>
+CommandOutcome plain(std::string&) {
+    Command();
+    return kContinue;
+}
+
+template <void (*Command)(std::string& token)>
+CommandOutcome withToken(std::string& token) {
+    Command(token);
+    return kContinue;
+}
+
+// A command that shares its handler with others and is told apart by its code.
+template <void (*Command)(i32 code), CommandCode Code>
+CommandOutcome coded(std::string&) {
+    Command(Code);
+    return kContinue;
+}
+
+template <CommandOutcome (*Command)()>
+CommandOutcome run(std::string&) {
+    return Command();
+}
+
+// Exit and Quit typed in full end the simulator at once; an abbreviation asks first.
+CommandOutcome exitSimulator(std::string& typed) {
+    const bool full = xMatchName(typed.c_str(), "Quit") == 2 || xMatchName(typed.c_str(), "Exit") == 2;
+    if (!full && !xAskYesNo("Do you really want to exit program : ")) return kContinue;
+    xPrintString("Simulation terminated\n");
+    if (HubLink.ViewdeckPid != 0) xHubViewdeckCommandDone();
+    xExitSimulator();
+}
+
+void showVersions() {
+    xPrintf("%s\n", xGeneratedBanner);
+    xPrintf("%s\n", xHubLibraryVersion);
+}
+
+void showScope() { xShowScope(1); }
+void listTraceValues() { xCmdListTraceValues(&xSymbolTableRoot); }
+void listGRTraceValues() { xCmdListGRTraceValues(&xSymbolTableRoot); }
+void listMscTraceValues() { xCmdListMscLevels(&xSymbolTableRoot); }
+
+CommandOutcome xSetDuringRestore(std::string& token) {
+    if (xRestoringStateFile()) {
+        xCmdXSet(token);
+    } else {
+        xPrintString("Command only allowed when doing Restore-State\n");
+    }
+    return kContinue;
+}
+
+// One command: its name, its code, whether it exists only while the simulator
+// is connected to the Relayhub, and what it runs (NULL: not in this version).
 struct CommandEntry {
     const char* Name;
     CommandCode Code;
-    bool BusOnly;  // exists only while the simulator is connected to the Relayhub
+    bool BusOnly;
+    CommandHandler Handler;
 };
 
 // The command table, in the order in which "?" lists it.
 constexpr CommandEntry kCommands[] = {
-    {"Help", CmdHelp, false},
-    {"News", CmdNews, false},
-    {"Exit", CmdExit, false},
-    {"Quit", CmdQuit, false},
-    {"Show-Versions", CmdShowVersions, false},
-    {"Include-File", CmdIncludeFile, false},
-    {"@", CmdKeyPolling, false},
-    {"Print-Coverage-Table", CmdPrintCoverageTable, false},
-    {"Clear-Coverage-Table", CmdClearCoverageTable, false},
-    {"Show-Coverage-Viewer", CmdShowCoverageViewer, true},
-    {"Set-Trace", CmdSetTrace, false},
-    {"Reset-Trace", CmdResetTrace, false},
-    {"List-Trace-Values", CmdListTraceValues, false},
-    {"Set-GR-Trace", CmdSetGRTrace, true},
-    {"Reset-GR-Trace", CmdResetGRTrace, true},
-    {"List-GR-Trace-Values", CmdListGRTraceValues, true},
-    {"Show-Next-Symbol", CmdShowNextSymbol, false},
-    {"Show-Previous-Symbol", CmdShowPreviousSymbol, false},
-    {"Show-C-Line-Number", CmdShowCLineNumber, false},
-    {"GR-Conversion", CmdGRConversion, false},
-    {"Set-MSC-Trace", CmdSetMSCTrace, false},
-    {"Reset-MSC-Trace", CmdResetMSCTrace, false},
-    {"List-MSC-Trace-Values", CmdListMSCTraceValues, false},
-    {"Start-Interactive-MSC-Log", CmdStartInteractiveMSCLog, true},
-    {"Start-Batch-MSC-Log", CmdStartBatchMSCLog, false},
-    {"Stop-MSC-Log", CmdStopMSCLog, false},
-    {"List-MSC-Log", CmdListMSCLog, false},
-    {"Define-MSC-Trace-Channels", CmdDefineMSCTraceChannels, false},
-    {"Go", CmdGo, false},
-    {"Go-Forever", CmdGoForever, false},
-    {"Proceed-Until", CmdProceedUntil, false},
-    {"Proceed-To-Timer", CmdProceedToTimer, false},
-    {"Next-Transition", CmdNextTransition, false},
-    {"Next-Visible-Transition", CmdNextVisibleTransition, false},
-    {"Next-Symbol", CmdNextSymbol, false},
-    {"Next-Statement", CmdNextStatement, false},
-    {"Step-Symbol", CmdStepSymbol, false},
-    {"Step-Statement", CmdStepStatement, false},
-    {"Finish", CmdFinish, false},
-    {"Rearrange-Ready-Queue", CmdRearrangeReadyQueue, false},
-    {"Now", CmdNow, false},
-    {"Scope", CmdScope, false},
-    {"Set-Scope", CmdSetScope, false},
-    {"Stack", CmdStack, false},
-    {"Up", CmdUp, false},
-    {"Down", CmdDown, false},
-    {"List-Ready-Queue", CmdListReadyQueue, false},
-    {"List-Timer", CmdListTimer, false},
-    {"List-Process", CmdListProcess, false},
-    {"List-Input-Port", CmdListInputPort, false},
-    {"Examine-PId", CmdExaminePId, false},
-    {"Examine-Variable", CmdExamineVariable, false},
-    {"Display-Array-With-Index", CmdDisplayArrayWithIndex, false},
-    {"Examine-Signal-Instance", CmdExamineSignalInstance, false},
-    {"Examine-Timer-Instance", CmdExamineTimerInstance, false},
-    {"Print-Paths", CmdPrintPaths, false},
-    {"SymbolTable", CmdSymbolTable, false},
-    {"ASN1-Value-Notation", CmdASN1ValueNotation, false},
-    {"SDL-Value-Notation", CmdSDLValueNotation, false},
-    {"REF-Address-Notation", CmdREFAddressNotation, false},
-    {"REF-Value-Notation", CmdREFValueNotation, false},
-    {"REF-Deref-Value-Notation", CmdREFDerefValueNotation, false},
-    {"Define-Integer-Output-Mode", CmdDefineIntegerOutputMode, false},
-    {"Detailed-Exa-Var", CmdDetailedExaVar, false},
-    {"Breakpoint-Transition", CmdBreakpointTransition, false},
-    {"Breakpoint-Output", CmdBreakpointOutput, false},
-    {"Breakpoint-Variable", CmdBreakpointVariable, false},
-    {"Breakpoint-At", CmdBreakpointAt, false},
-    {"Remove-Breakpoint", CmdRemoveBreakpoint, false},
-    {"Remove-All-Breakpoints", CmdRemoveAllBreakpoints, false},
-    {"List-Breakpoints", CmdListBreakpoints, false},
-    {"Save-Breakpoints", CmdSaveBreakpoints, false},
-    {"Show-Breakpoint", CmdShowBreakpoint, false},
-    {"Remove-At", CmdRemoveAt, false},
-    {"Output-To", CmdOutputTo, false},
-    {"Output-Via", CmdOutputVia, false},
-    {"Output-None", CmdOutputNone, false},
-    {"Output-From-Env", CmdOutputFromEnv, false},
-    {"Start-SDL-Env", CmdStartEnv, true},
-    {"Stop-SDL-Env", CmdStopEnv, true},
-    {"Call-SDL-Env", CmdCallEnv, true},
-    {"Start-KMT-Env", CmdStartEnv, true},
-    {"Stop-KMT-Env", CmdStopEnv, true},
-    {"Call-KMT-Env", CmdCallEnv, true},
-    {"Start-KOVA-Com", CmdStartKOVACom, true},
-    {"Stop-KOVA-Com", CmdStopKOVACom, true},
-    {"KOVA-Channel", CmdKOVAChannel, true},
-    {"Start-UI", CmdStartUI, true},
-    {"Signal-Log", CmdSignalLog, false},
-    {"Close-Signal-Log", CmdCloseSignalLog, false},
-    {"List-Signal-Log", CmdListSignalLog, false},
-    {"Log-On", CmdLogOn, false},
-    {"Log-Off", CmdLogOff, false},
-    {"Command-Log-On", CmdCommandLogOn, false},
-    {"Command-Log-Off", CmdCommandLogOff, false},
-    {"Output-Internal", CmdOutputInternal, false},
-    {"Nextstate", CmdNextstate, false},
-    {"Create", CmdCreate, false},
-    {"Stop", CmdStop, false},
-    {"Set-Timer", CmdSetTimer, false},
-    {"Reset-Timer", CmdResetTimer, false},
-    {"Assign-Value", CmdAssignValue, false},
-    {"Remove-Signal-Instance", CmdRemoveSignalInstance, false},
-    {"Rearrange-Input-Port", CmdRearrangeInputPort, false},
-    {"Start-Viewdeck", CmdStartViewdeck, true},
-    {"Define-Continue-Mode", CmdDefineContinueMode, false},
-    {"Connect-To-Editor", CmdConnectToEditor, true},
-    {"Disconnect-Editor", CmdDisconnectEditor, true},
-    {"Cd", CmdCd, false},
-    {"List-Delay", CmdListDelay, false},
-    {"Define-Delay", CmdDefineDelay, false},
-    {"Save-Delay", CmdSaveDelay, false},
-    {"Define-At-Delay", CmdDefineAtDelay, false},
-    {"Remove-Delay", CmdRemoveDelay, false},
-    {"Performance-Simulation", CmdPerformanceSimulation, false},
-    {"Save-State", CmdSaveState, false},
-    {"Restore-State", CmdRestoreState, false},
-    {"xSet", CmdXSet, false},
+    {"Help", CmdHelp, false, nullptr},
+    {"News", CmdNews, false, nullptr},
+    {"Exit", CmdExit, false, exitSimulator},
+    {"Quit", CmdQuit, false, exitSimulator},
+    {"Show-Versions", CmdShowVersions, false, plain<showVersions>},
+    {"Include-File", CmdIncludeFile, false, withToken<xCmdIncludeFile>},
+    {"@", CmdKeyPolling, false, plain<xCmdKeyPolling>},
+    {"Print-Coverage-Table", CmdPrintCoverageTable, false, nullptr},
+    {"Clear-Coverage-Table", CmdClearCoverageTable, false, nullptr},
+    {"Show-Coverage-Viewer", CmdShowCoverageViewer, true, nullptr},
+    {"Set-Trace", CmdSetTrace, false, coded<xCmdSetTrace, CmdSetTrace>},
+    {"Reset-Trace", CmdResetTrace, false, coded<xCmdSetTrace, CmdResetTrace>},
+    {"List-Trace-Values", CmdListTraceValues, false, plain<listTraceValues>},
+    {"Set-GR-Trace", CmdSetGRTrace, true, coded<xCmdSetTrace, CmdSetGRTrace>},
+    {"Reset-GR-Trace", CmdResetGRTrace, true, coded<xCmdSetTrace, CmdResetGRTrace>},
+    {"List-GR-Trace-Values", CmdListGRTraceValues, true, plain<listGRTraceValues>},
+    {"Show-Next-Symbol", CmdShowNextSymbol, false, plain<xCmdShowNextSymbol>},
+    {"Show-Previous-Symbol", CmdShowPreviousSymbol, false, plain<xCmdShowPreviousSymbol>},
+    {"Show-C-Line-Number", CmdShowCLineNumber, false, plain<xCmdShowCLineNumber>},
+    {"GR-Conversion", CmdGRConversion, false, nullptr},
+    {"Set-MSC-Trace", CmdSetMSCTrace, false, coded<xCmdSetMscTrace, CmdSetMSCTrace>},
+    {"Reset-MSC-Trace", CmdResetMSCTrace, false, coded<xCmdSetMscTrace, CmdResetMSCTrace>},
+    {"List-MSC-Trace-Values", CmdListMSCTraceValues, false, plain<listMscTraceValues>},
+    {"Start-Interactive-MSC-Log", CmdStartInteractiveMSCLog, true, nullptr},
+    {"Start-Batch-MSC-Log", CmdStartBatchMSCLog, false, withToken<xCmdStartBatchMscLog>},
+    {"Stop-MSC-Log", CmdStopMSCLog, false, plain<xCmdStopMscLog>},
+    {"List-MSC-Log", CmdListMSCLog, false, plain<xCmdListMscLog>},
+    {"Define-MSC-Trace-Channels", CmdDefineMSCTraceChannels, false, plain<xCmdDefineMscTraceChannels>},
+    {"Go", CmdGo, false, run<xCmdGo>},
+    {"Go-Forever", CmdGoForever, false, run<xCmdGoForever>},
+    {"Proceed-Until", CmdProceedUntil, false, run<xCmdProceedUntil>},
+    {"Proceed-To-Timer", CmdProceedToTimer, false, run<xCmdProceedToTimer>},
+    {"Next-Transition", CmdNextTransition, false, run<xCmdNextTransition>},
+    {"Next-Visible-Transition", CmdNextVisibleTransition, false, run<xCmdNextVisibleTransition>},
+    {"Next-Symbol", CmdNextSymbol, false, run<xCmdNextSymbol>},
+    {"Next-Statement", CmdNextStatement, false, run<xCmdNextStatement>},
+    {"Step-Symbol", CmdStepSymbol, false, run<xCmdStepSymbol>},
+    {"Step-Statement", CmdStepStatement, false, run<xCmdStepStatement>},
+    {"Finish", CmdFinish, false, run<xCmdFinish>},
+    {"Rearrange-Ready-Queue", CmdRearrangeReadyQueue, false, plain<xCmdRearrangeReadyQueue>},
+    {"Now", CmdNow, false, plain<xCmdNow>},
+    {"Scope", CmdScope, false, plain<showScope>},
+    {"Set-Scope", CmdSetScope, false, plain<xCmdSetScope>},
+    {"Stack", CmdStack, false, plain<xCmdStack>},
+    {"Up", CmdUp, false, plain<xCmdUp>},
+    {"Down", CmdDown, false, plain<xCmdDown>},
+    {"List-Ready-Queue", CmdListReadyQueue, false, plain<xCmdListReadyQueue>},
+    {"List-Timer", CmdListTimer, false, plain<xCmdListTimer>},
+    {"List-Process", CmdListProcess, false, plain<xCmdListProcess>},
+    {"List-Input-Port", CmdListInputPort, false, withToken<xCmdListInputPort>},
+    {"Examine-PId", CmdExaminePId, false, withToken<xCmdExaminePId>},
+    {"Examine-Variable", CmdExamineVariable, false, withToken<xCmdExamineVariable>},
+    {"Display-Array-With-Index", CmdDisplayArrayWithIndex, false, plain<xCmdDisplayArrayWithIndex>},
+    {"Examine-Signal-Instance", CmdExamineSignalInstance, false, plain<xCmdExamineSignalInstance>},
+    {"Examine-Timer-Instance", CmdExamineTimerInstance, false, plain<xCmdExamineTimerInstance>},
+    {"Print-Paths", CmdPrintPaths, false, nullptr},
+    {"SymbolTable", CmdSymbolTable, false, nullptr},
+    {"ASN1-Value-Notation", CmdASN1ValueNotation, false, plain<xCmdAsn1ValueNotation>},
+    {"SDL-Value-Notation", CmdSDLValueNotation, false, plain<xCmdSdlValueNotation>},
+    {"REF-Address-Notation", CmdREFAddressNotation, false, plain<xCmdRefAddressNotation>},
+    {"REF-Value-Notation", CmdREFValueNotation, false, plain<xCmdRefValueNotation>},
+    {"REF-Deref-Value-Notation", CmdREFDerefValueNotation, false, plain<xCmdRefDerefValueNotation>},
+    {"Define-Integer-Output-Mode", CmdDefineIntegerOutputMode, false, plain<xCmdDefineIntegerOutputMode>},
+    {"Detailed-Exa-Var", CmdDetailedExaVar, false, plain<xCmdDetailedExaVar>},
+    {"Breakpoint-Transition", CmdBreakpointTransition, false, plain<xCmdBreakpointTransition>},
+    {"Breakpoint-Output", CmdBreakpointOutput, false, plain<xCmdBreakpointOutput>},
+    {"Breakpoint-Variable", CmdBreakpointVariable, false, withToken<xCmdBreakpointVariable>},
+    {"Breakpoint-At", CmdBreakpointAt, false, withToken<xCmdBreakpointAt>},
+    {"Remove-Breakpoint", CmdRemoveBreakpoint, false, plain<xCmdRemoveBreakpoint>},
+    {"Remove-All-Breakpoints", CmdRemoveAllBreakpoints, false, plain<xCmdRemoveAllBreakpoints>},
+    {"List-Breakpoints", CmdListBreakpoints, false, plain<xCmdListBreakpoints>},
+    {"Save-Breakpoints", CmdSaveBreakpoints, false, withToken<xCmdSaveBreakpoints>},
+    {"Show-Breakpoint", CmdShowBreakpoint, false, plain<xCmdShowBreakpoint>},
+    {"Remove-At", CmdRemoveAt, false, withToken<xCmdRemoveAt>},
+    {"Output-To", CmdOutputTo, false, coded<xCmdOutputTo, CmdOutputTo>},
+    {"Output-Via", CmdOutputVia, false, plain<xCmdOutputVia>},
+    {"Output-None", CmdOutputNone, false, plain<xCmdOutputNone>},
+    {"Output-From-Env", CmdOutputFromEnv, false, withToken<xCmdOutputFromEnv>},
+    {"Start-SDL-Env", CmdStartEnv, true, nullptr},
+    {"Stop-SDL-Env", CmdStopEnv, true, nullptr},
+    {"Call-SDL-Env", CmdCallEnv, true, nullptr},
+    {"Start-KMT-Env", CmdStartEnv, true, nullptr},
+    {"Stop-KMT-Env", CmdStopEnv, true, nullptr},
+    {"Call-KMT-Env", CmdCallEnv, true, nullptr},
+    {"Start-KOVA-Com", CmdStartKOVACom, true, nullptr},
+    {"Stop-KOVA-Com", CmdStopKOVACom, true, nullptr},
+    {"KOVA-Channel", CmdKOVAChannel, true, nullptr},
+    {"Start-UI", CmdStartUI, true, nullptr},
+    {"Signal-Log", CmdSignalLog, false, nullptr},
+    {"Close-Signal-Log", CmdCloseSignalLog, false, nullptr},
+    {"List-Signal-Log", CmdListSignalLog, false, nullptr},
+    {"Log-On", CmdLogOn, false, withToken<xCmdLogOn>},
+    {"Log-Off", CmdLogOff, false, plain<xCmdLogOff>},
+    {"Command-Log-On", CmdCommandLogOn, false, withToken<xCmdCommandLogOn>},
+    {"Command-Log-Off", CmdCommandLogOff, false, plain<xCmdCommandLogOff>},
+    {"Output-Internal", CmdOutputInternal, false, coded<xCmdOutputTo, CmdOutputInternal>},
+    {"Nextstate", CmdNextstate, false, plain<xCmdNextstate>},
+    {"Create", CmdCreate, false, plain<xCmdCreate>},
+    {"Stop", CmdStop, false, plain<xCmdStop>},
+    {"Set-Timer", CmdSetTimer, false, plain<xCmdSetTimer>},
+    {"Reset-Timer", CmdResetTimer, false, plain<xCmdResetTimer>},
+    {"Assign-Value", CmdAssignValue, false, withToken<xCmdAssignValue>},
+    {"Remove-Signal-Instance", CmdRemoveSignalInstance, false, plain<xCmdRemoveSignalInstance>},
+    {"Rearrange-Input-Port", CmdRearrangeInputPort, false, plain<xCmdRearrangeInputPort>},
+    {"Start-Viewdeck", CmdStartViewdeck, true, nullptr},
+    {"Define-Continue-Mode", CmdDefineContinueMode, false, plain<xCmdDefineContinueMode>},
+    {"Connect-To-Editor", CmdConnectToEditor, true, nullptr},
+    {"Disconnect-Editor", CmdDisconnectEditor, true, nullptr},
+    {"Cd", CmdCd, false, nullptr},
+    {"List-Delay", CmdListDelay, false, nullptr},
+    {"Define-Delay", CmdDefineDelay, false, nullptr},
+    {"Save-Delay", CmdSaveDelay, false, nullptr},
+    {"Define-At-Delay", CmdDefineAtDelay, false, nullptr},
+    {"Remove-Delay", CmdRemoveDelay, false, nullptr},
+    {"Performance-Simulation", CmdPerformanceSimulation, false, plain<xCmdPerformanceSimulation>},
+    {"Save-State", CmdSaveState, false, withToken<xCmdSaveState>},
+    {"Restore-State", CmdRestoreState, false, withToken<xCmdRestoreState>},
+    {"xSet", CmdXSet, false, xSetDuringRestore},
 };
 static_assert(sizeof kCommands / sizeof kCommands[0] == xCommandNameCount);
 
@@ -163,11 +229,11 @@ std::deque<CommandNode>& commandNodes() {
     return nodes;
 }
 
-bool isCommandCode(i32 code) {
+const CommandEntry* entryOf(i32 code) {
     for (const CommandEntry& entry : kCommands) {
-        if (entry.Code == code) return true;
+        if (entry.Code == code) return &entry;
     }
-    return false;
+    return nullptr;
 }
 
 void listAbbreviated(const std::string& text, const SymbolNode* root) {
@@ -176,20 +242,6 @@ void listAbbreviated(const std::string& text, const SymbolNode* root) {
         if (xMatchName(text.c_str(), node->Name) == 1) xPrintf("%s ", node->Name);
     }
     xPrintString("\n");
-}
-
-// Exit and Quit typed in full end the simulator at once; an abbreviation asks first.
-CommandOutcome exitSimulator(const std::string& typed) {
-    const bool full = xMatchName(typed.c_str(), "Quit") == 2 || xMatchName(typed.c_str(), "Exit") == 2;
-    if (!full && !xAskYesNo("Do you really want to exit program : ")) return CommandOutcome::Continue;
-    xPrintString("Simulation terminated\n");
-    if (HubLink.ViewdeckPid != 0) xHubViewdeckCommandDone();
-    xExitSimulator();
-}
-
-void showVersions() {
-    xPrintf("%s\n", xGeneratedBanner);
-    xPrintf("%s\n", xHubLibraryVersion);
 }
 
 }  // namespace
@@ -230,33 +282,13 @@ CommandNode* xLookupCommand(const std::string& text, MonitorTokenCode token, Sym
 }
 
 CommandOutcome xExecuteCommand(const CommandNode* command, std::string& typed) {
-    if (CommandOutcome outcome{}; xExecuteRunCommand(command->Code, &outcome)) return outcome;
-    if (xExecuteTraceCommand(command->Code) || xExecuteQueueCommand(command->Code)) return CommandOutcome::Continue;
-    if (xExecuteMscLogCommand(command->Code, typed)) return CommandOutcome::Continue;
-    if (xExecuteBreakpointCommand(command->Code, typed)) return CommandOutcome::Continue;
-    if (xExecuteInspectCommand(command->Code, typed)) return CommandOutcome::Continue;
-    switch (command->Code) {
-        case CmdExit:
-        case CmdQuit: return exitSimulator(typed);
-        case CmdShowVersions: showVersions(); break;
-        case CmdIncludeFile: xCmdIncludeFile(typed); break;
-        case CmdLogOn: xCmdLogOn(typed); break;
-        case CmdLogOff: xCmdLogOff(); break;
-        case CmdCommandLogOn: xCmdCommandLogOn(typed); break;
-        case CmdCommandLogOff: xCmdCommandLogOff(); break;
-        case CmdSaveState: xCmdSaveState(typed); break;
-        case CmdRestoreState: xCmdRestoreState(typed); break;
-        case CmdXSet:
-            if (xRestoringStateFile()) {
-                xCmdXSet(typed);
-            } else {
-                xPrintString("Command only allowed when doing Restore-State\n");
-            }
-            break;
-        default:
-            xPrintString(isCommandCode(command->Code) ? "Command not implemented in this version.\n"
-                                                      : "Illegal command\n");
-            break;
+    const CommandEntry* const entry = entryOf(command->Code);
+    if (entry == nullptr) {
+        xPrintString("Illegal command\n");
+    } else if (entry->Handler == nullptr) {
+        xPrintString("Command not implemented in this version.\n");
+    } else {
+        return entry->Handler(typed);
     }
-    return CommandOutcome::Continue;
+    return kContinue;
 }

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "monitor/answers.h"
-#include "monitor/command_table.h"
 #include "monitor/monitor_io.h"
 #include "monitor/msc_trace.h"
 #include "monitor/names.h"
@@ -72,15 +71,5 @@ void xCmdDefineMscTraceChannels() {
         default:
             xPrintf("MSC trace channels not changed (%s).\n", xMscGetEnvChannels() != 0 ? "On" : "Off");
             break;
-    }
-}
-
-bool xExecuteMscLogCommand(i32 code, std::string& token) {
-    switch (code) {
-        case CmdStartBatchMSCLog: xCmdStartBatchMscLog(token); return true;
-        case CmdListMSCLog: xCmdListMscLog(); return true;
-        case CmdStopMSCLog: xCmdStopMscLog(); return true;
-        case CmdDefineMSCTraceChannels: xCmdDefineMscTraceChannels(); return true;
-        default: return false;
     }
 }

@@ -16,5 +16,3 @@ void xCmdListMscLog();
 void xCmdStopMscLog();
 void xCmdDefineMscTraceChannels();
 
-// Runs one of these commands; false for any other code.
-bool xExecuteMscLogCommand(i32 code, std::string& token);

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "monitor/answers.h"
-#include "monitor/command_table.h"
 #include "monitor/monitor.h"
 #include "monitor/monitor_io.h"
 #include "monitor/names.h"
@@ -421,32 +420,5 @@ void xCmdExaminePId(std::string& token) {
         xPrintProcessStack(instance);
     } else {
         printServices(instance);
-    }
-}
-
-bool xExecuteInspectCommand(i32 code, std::string& token) {
-    switch (code) {
-        case CmdScope: xShowScope(1); return true;
-        case CmdSetScope: xCmdSetScope(); return true;
-        case CmdStack: xCmdStack(); return true;
-        case CmdUp: xCmdUp(); return true;
-        case CmdDown: xCmdDown(); return true;
-        case CmdListReadyQueue: xCmdListReadyQueue(); return true;
-        case CmdListProcess: xCmdListProcess(); return true;
-        case CmdExaminePId: xCmdExaminePId(token); return true;
-        case CmdCreate: xCmdCreate(); return true;
-        case CmdNextstate: xCmdNextstate(); return true;
-        case CmdStop: xCmdStop(); return true;
-        case CmdRearrangeInputPort: xCmdRearrangeInputPort(); return true;
-        case CmdRearrangeReadyQueue: xCmdRearrangeReadyQueue(); return true;
-        case CmdOutputTo:
-        case CmdOutputInternal: xCmdOutputTo(code); return true;
-        case CmdOutputVia: xCmdOutputVia(); return true;
-        case CmdOutputNone: xCmdOutputNone(); return true;
-        case CmdOutputFromEnv: xCmdOutputFromEnv(token); return true;
-        case CmdExamineVariable: xCmdExamineVariable(token); return true;
-        case CmdAssignValue: xCmdAssignValue(token); return true;
-        case CmdListInputPort: xCmdListInputPort(token); return true;
-        default: return false;
     }
 }

@@ -26,7 +26,3 @@ void xReadSignalWithParams(SignalNode** signal, SignalRec** record, SymbolNode* 
 // the owner of a timer that is not yet due).
 void xSetScopeToInstance(ProcessInstance* instance);
 
-// Runs one of the commands of the scope, the process list, the processes,
-// the signals sent from the monitor and the variables; false for any other
-// code. token is the interpreter's token buffer.
-bool xExecuteInspectCommand(i32 code, std::string& token);

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "monitor/command_table.h"
 #include "monitor/monitor.h"
 #include "monitor/monitor_io.h"
 #include "monitor/names.h"
@@ -59,9 +58,11 @@ SignalRec* readPortEntry(ProcessInstance* instance) {
     return portEntry(instance, position);
 }
 
-void showNow() { xPrintf("Now = %s\n", xTimeToText(MonitorNow)); }
+}  // namespace
 
-void listTimer() {
+void xCmdNow() { xPrintf("Now = %s\n", xTimeToText(MonitorNow)); }
+
+void xCmdListTimer() {
     if (countTimers() == 0) {
         xPrintString("The timer queue is empty\n");
         return;
@@ -76,7 +77,7 @@ void listTimer() {
     }
 }
 
-void examineSignalInstance() {
+void xCmdExamineSignalInstance() {
     ProcessInstance* const instance = xScopeInstance();
     if (instance == nullptr) return;
     SignalRec* const signal = readPortEntry(instance);
@@ -89,7 +90,7 @@ void examineSignalInstance() {
     xPrintSignalParams(signal, "");
 }
 
-void examineTimerInstance() {
+void xCmdExamineTimerInstance() {
     const int count = countTimers();
     if (count == 0) {
         xPrintString("The timer queue is empty\n");
@@ -102,7 +103,7 @@ void examineTimerInstance() {
     xPrintSignalParams(timer, "");
 }
 
-void removeSignalInstance() {
+void xCmdRemoveSignalInstance() {
     ProcessInstance* const instance = xScopeInstance();
     if (instance == nullptr) return;
     SignalRec* signal = readPortEntry(instance);
@@ -118,6 +119,8 @@ void removeSignalInstance() {
     xPrintf("Signal %s removed\n", xQualifiedName(signal->Node));
     xFreeSignal(&signal);
 }
+
+namespace {
 
 void freeRecord(SignalRec* record) { xFreeSignal(&record); }
 
@@ -190,7 +193,14 @@ void showSymbol(const char* reference, int (*showInEditor)(), const char* none) 
     }
 }
 
-void showCLineNumber() {
+}  // namespace
+
+void xCmdSetTimer() { setOrResetTimer(true); }
+void xCmdResetTimer() { setOrResetTimer(false); }
+void xCmdShowNextSymbol() { showSymbol(CurrentSymbolRef, xShowCurrentSymbolInEditor, "No next symbol\n"); }
+void xCmdShowPreviousSymbol() { showSymbol(PreviousSymbolRef, xShowPreviousSymbolInEditor, "No previous symbol\n"); }
+
+void xCmdShowCLineNumber() {
     if (CFile == nullptr) {
         xPrintString("No transition started\n");
         return;
@@ -201,26 +211,4 @@ void showCLineNumber() {
     xPrintf("C-File: %s, Line: %ld\n", CFile, static_cast<long>(CLine));
     const std::string reference = "#KMTREF(TEXT," + std::string(CFile) + "," + std::to_string(CLine) + ")";
     xHubShowSymbol(reference.c_str());
-}
-
-}  // namespace
-
-bool xExecuteQueueCommand(i32 code) {
-    switch (code) {
-        case CmdNow: showNow(); return true;
-        case CmdListTimer: listTimer(); return true;
-        case CmdExamineSignalInstance: examineSignalInstance(); return true;
-        case CmdExamineTimerInstance: examineTimerInstance(); return true;
-        case CmdRemoveSignalInstance: removeSignalInstance(); return true;
-        case CmdSetTimer: setOrResetTimer(true); return true;
-        case CmdResetTimer: setOrResetTimer(false); return true;
-        case CmdShowNextSymbol:
-            showSymbol(CurrentSymbolRef, xShowCurrentSymbolInEditor, "No next symbol\n");
-            return true;
-        case CmdShowPreviousSymbol:
-            showSymbol(PreviousSymbolRef, xShowPreviousSymbolInEditor, "No previous symbol\n");
-            return true;
-        case CmdShowCLineNumber: showCLineNumber(); return true;
-        default: return false;
-    }
 }

@@ -4,8 +4,13 @@
 
 #include "runtime/kernel/records.h"
 
-// Runs one of these commands (Now, List-Timer, Examine-Signal-Instance,
-// Examine-Timer-Instance, Remove-Signal-Instance, Set-Timer, Reset-Timer,
-// Show-Next-Symbol, Show-Previous-Symbol, Show-C-Line-Number); false for any
-// other code.
-bool xExecuteQueueCommand(i32 code);
+void xCmdNow();
+void xCmdListTimer();
+void xCmdExamineSignalInstance();
+void xCmdExamineTimerInstance();
+void xCmdRemoveSignalInstance();
+void xCmdSetTimer();
+void xCmdResetTimer();
+void xCmdShowNextSymbol();
+void xCmdShowPreviousSymbol();
+void xCmdShowCLineNumber();

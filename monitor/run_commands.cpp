@@ -27,71 +27,12 @@ bool noWork() {
     return true;
 }
 
-CommandOutcome go() {
-    if (noWork()) return kStay;
-    StopRequested = 0;
-    return kLeave;
-}
-
-CommandOutcome goForever() {
-    StopRequested = 0;
-    GoForever = 1;
-    return kLeave;
-}
-
-CommandOutcome nextTransition() {
-    if (noWork()) return kStay;
-    StopRequested = 1;
-    return kLeave;
-}
-
-CommandOutcome nextVisibleTransition() {
-    if (noWork()) return kStay;
-    NextVisible = 1;
-    StopRequested = 0;
-    return kLeave;
-}
-
-CommandOutcome proceedUntil() {
-    SdlTime until{};
-    if (!xReadTimeValue("Time : ", &until)) return kStay;
-    if (xLessTime(until, MonitorNow)) {
-        xPrintString("Time value less than now\n");
-        return kStay;
-    }
-    StopRequested = 0;
-    ProceedMode = ProceedModeCode::Until;
-    ProceedUntil = until;
-    return kLeave;
-}
-
-CommandOutcome proceedToTimer() {
-    if (noWork()) return kStay;
-    if (readyQueueEmpty()) {
-        xQueues.Now = xTimerOf(xSignalOf(xQueues.TimerQueue->Sig.Link.Suc))->Expiry;
-        MonitorNow = xQueues.Now;
-        xPrintf("Now = %s\n", xTimeToText(MonitorNow));
-        return kStay;
-    }
-    StopRequested = 0;
-    ProceedMode = ProceedModeCode::ToTimer;
-    return kLeave;
-}
-
 // The stepping commands: a count (1 by default) for one of the step counters,
 // and the monitor entered at the end of the transition at the latest.
 CommandOutcome step(i32& counter, bool recordsDepth) {
     if (noWork()) return kStay;
     if (recordsDepth) StepDepth = xProcedureDepthOfRunning();
     counter = xReadCount();
-    StopRequested = 1;
-    return kLeave;
-}
-
-CommandOutcome finish() {
-    if (noWork()) return kStay;
-    StepDepth = xProcedureDepthOfRunning();
-    FinishPending = 1;
     StopRequested = 1;
     return kLeave;
 }
@@ -129,18 +70,79 @@ constexpr OnOffSetting kDisplayArrayWithIndex = {
     "Display-Array-With-Index(on/off) : ", "Display-Array-With-Index is now on\n",
     "Display-Array-With-Index is now off\n", "Display-Array-With-Index not changed (%s).\n"};
 
-void toggleKeyPolling() {
-    KeyPolling = KeyPolling ? 0 : 1;
-    xPrintString(KeyPolling ? "Keyboard polling is now on\n" : "Keyboard polling is now off\n");
-}
-
 void refNotation(int value, int noNew, const char* message) {
     RefValueNotation = value;
     RefNoNew = noNew;
     xPrintString(message);
 }
 
-void defineIntegerOutputMode() {
+}  // namespace
+
+CommandOutcome xCmdGo() {
+    if (noWork()) return kStay;
+    StopRequested = 0;
+    return kLeave;
+}
+
+CommandOutcome xCmdGoForever() {
+    StopRequested = 0;
+    GoForever = 1;
+    return kLeave;
+}
+
+CommandOutcome xCmdNextTransition() {
+    if (noWork()) return kStay;
+    StopRequested = 1;
+    return kLeave;
+}
+
+CommandOutcome xCmdNextVisibleTransition() {
+    if (noWork()) return kStay;
+    NextVisible = 1;
+    StopRequested = 0;
+    return kLeave;
+}
+
+CommandOutcome xCmdProceedUntil() {
+    SdlTime until{};
+    if (!xReadTimeValue("Time : ", &until)) return kStay;
+    if (xLessTime(until, MonitorNow)) {
+        xPrintString("Time value less than now\n");
+        return kStay;
+    }
+    StopRequested = 0;
+    ProceedMode = ProceedModeCode::Until;
+    ProceedUntil = until;
+    return kLeave;
+}
+
+CommandOutcome xCmdProceedToTimer() {
+    if (noWork()) return kStay;
+    if (readyQueueEmpty()) {
+        xQueues.Now = xTimerOf(xSignalOf(xQueues.TimerQueue->Sig.Link.Suc))->Expiry;
+        MonitorNow = xQueues.Now;
+        xPrintf("Now = %s\n", xTimeToText(MonitorNow));
+        return kStay;
+    }
+    StopRequested = 0;
+    ProceedMode = ProceedModeCode::ToTimer;
+    return kLeave;
+}
+
+CommandOutcome xCmdFinish() {
+    if (noWork()) return kStay;
+    StepDepth = xProcedureDepthOfRunning();
+    FinishPending = 1;
+    StopRequested = 1;
+    return kLeave;
+}
+
+void xCmdKeyPolling() {
+    KeyPolling = KeyPolling ? 0 : 1;
+    xPrintString(KeyPolling ? "Keyboard polling is now on\n" : "Keyboard polling is now off\n");
+}
+
+void xCmdDefineIntegerOutputMode() {
     static constexpr const char* kWords[] = {"dec", "hex", "oct", nullptr};
     static constexpr const char* kWriteFormats[] = {"%d", "%#x", "%#o"};
     static constexpr const char* kReadFormats[] = {"%d", "%i", "%i"};
@@ -157,46 +159,32 @@ void defineIntegerOutputMode() {
     xPrintf("Integer-Output-Mode not changed (%s).\n", kWords[IntegerOutputMode]);
 }
 
-}  // namespace
+CommandOutcome xCmdNextSymbol() { return step(NextSymbolCount, true); }
+CommandOutcome xCmdNextStatement() { return step(NextStatementCount, true); }
+CommandOutcome xCmdStepSymbol() { return step(StepSymbolCount, false); }
+CommandOutcome xCmdStepStatement() { return step(StepStatementCount, false); }
 
-bool xExecuteRunCommand(i32 code, CommandOutcome* outcome) {
-    *outcome = kStay;
-    switch (code) {
-        case CmdGo: *outcome = go(); return true;
-        case CmdGoForever: *outcome = goForever(); return true;
-        case CmdNextTransition: *outcome = nextTransition(); return true;
-        case CmdNextVisibleTransition: *outcome = nextVisibleTransition(); return true;
-        case CmdProceedUntil: *outcome = proceedUntil(); return true;
-        case CmdProceedToTimer: *outcome = proceedToTimer(); return true;
-        case CmdNextSymbol: *outcome = step(NextSymbolCount, true); return true;
-        case CmdNextStatement: *outcome = step(NextStatementCount, true); return true;
-        case CmdStepSymbol: *outcome = step(StepSymbolCount, false); return true;
-        case CmdStepStatement: *outcome = step(StepStatementCount, false); return true;
-        case CmdFinish: *outcome = finish(); return true;
-        case CmdDefineContinueMode: askOnOff(kContinueMode, ContinueMode); return true;
-        case CmdPerformanceSimulation: askOnOff(kPerformanceSimulation, PerformanceSimulationOn); return true;
-        case CmdDisplayArrayWithIndex: askOnOff(kDisplayArrayWithIndex, DisplayArrayWithIndex); return true;
-        case CmdKeyPolling: toggleKeyPolling(); return true;
-        case CmdASN1ValueNotation:
-            Asn1Notation = 1;
-            xPrintString("Now using ASN1 value notation.\n");
-            return true;
-        case CmdSDLValueNotation:
-            Asn1Notation = 0;
-            xPrintString("Now using SDL value notation.\n");
-            return true;
-        case CmdREFAddressNotation: refNotation(0, 0, "Now printing HEX address for REF value.\n"); return true;
-        case CmdREFValueNotation:
-            refNotation(1, 0, "Now printing value of data referenced by REF pointer.\n");
-            return true;
-        case CmdREFDerefValueNotation:
-            refNotation(1, 1, "Now printing value of data referenced by REF pointer without new.\n");
-            return true;
-        case CmdDetailedExaVar:
-            DetailedExaVar = 1;
-            xPrintString("Now printing struct default components.\n");
-            return true;
-        case CmdDefineIntegerOutputMode: defineIntegerOutputMode(); return true;
-        default: return false;
-    }
+void xCmdDefineContinueMode() { askOnOff(kContinueMode, ContinueMode); }
+void xCmdPerformanceSimulation() { askOnOff(kPerformanceSimulation, PerformanceSimulationOn); }
+void xCmdDisplayArrayWithIndex() { askOnOff(kDisplayArrayWithIndex, DisplayArrayWithIndex); }
+
+void xCmdAsn1ValueNotation() {
+    Asn1Notation = 1;
+    xPrintString("Now using ASN1 value notation.\n");
+}
+
+void xCmdSdlValueNotation() {
+    Asn1Notation = 0;
+    xPrintString("Now using SDL value notation.\n");
+}
+
+void xCmdRefAddressNotation() { refNotation(0, 0, "Now printing HEX address for REF value.\n"); }
+void xCmdRefValueNotation() { refNotation(1, 0, "Now printing value of data referenced by REF pointer.\n"); }
+void xCmdRefDerefValueNotation() {
+    refNotation(1, 1, "Now printing value of data referenced by REF pointer without new.\n");
+}
+
+void xCmdDetailedExaVar() {
+    DetailedExaVar = 1;
+    xPrintString("Now printing struct default components.\n");
 }

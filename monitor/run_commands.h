@@ -3,11 +3,32 @@
 // Continue-Mode, performance simulation and the value notation.
 #pragma once
 
-#include "monitor/command_table.h"
-#include "runtime/kernel/records.h"
+#include "monitor/command_codes.h"
 
-// 0 "dec", 1 "hex", 2 "oct": the form in which integers are written and read.
+// 0 dec, 1 hex, 2 oct: the mode of Define-Integer-Output-Mode.
 extern int IntegerOutputMode;
 
-// Runs one of the run commands or settings; false for any other code.
-bool xExecuteRunCommand(i32 code, CommandOutcome* outcome);
+CommandOutcome xCmdGo();
+CommandOutcome xCmdGoForever();
+CommandOutcome xCmdNextTransition();
+CommandOutcome xCmdNextVisibleTransition();
+CommandOutcome xCmdProceedUntil();
+CommandOutcome xCmdProceedToTimer();
+// The stepping commands read a count (1 by default).
+CommandOutcome xCmdNextSymbol();
+CommandOutcome xCmdNextStatement();
+CommandOutcome xCmdStepSymbol();
+CommandOutcome xCmdStepStatement();
+CommandOutcome xCmdFinish();
+
+void xCmdDefineContinueMode();
+void xCmdPerformanceSimulation();
+void xCmdDisplayArrayWithIndex();
+void xCmdKeyPolling();
+void xCmdAsn1ValueNotation();
+void xCmdSdlValueNotation();
+void xCmdRefAddressNotation();
+void xCmdRefValueNotation();
+void xCmdRefDerefValueNotation();
+void xCmdDetailedExaVar();
+void xCmdDefineIntegerOutputMode();

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "monitor/command_table.h"
+#include "monitor/command_codes.h"
 #include "runtime/input/lexer.h"
 #include "monitor/monitor.h"
 #include "monitor/monitor_io.h"

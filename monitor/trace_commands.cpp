@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string>
 
-#include "monitor/command_table.h"
+#include "monitor/command_codes.h"
 #include "runtime/input/lexer.h"
 #include "monitor/monitor_io.h"
 #include "monitor/msc_trace.h"
@@ -197,19 +197,4 @@ int xReadMscSymbolLevel() {
     }
     MscLog.MscSymbolLevel = level;
     return 1;
-}
-
-bool xExecuteTraceCommand(i32 code) {
-    switch (code) {
-        case CmdSetTrace:
-        case CmdResetTrace:
-        case CmdSetGRTrace:
-        case CmdResetGRTrace: xCmdSetTrace(code); return true;
-        case CmdSetMSCTrace:
-        case CmdResetMSCTrace: xCmdSetMscTrace(code); return true;
-        case CmdListTraceValues: xCmdListTraceValues(&xSymbolTableRoot); return true;
-        case CmdListGRTraceValues: xCmdListGRTraceValues(&xSymbolTableRoot); return true;
-        case CmdListMSCTraceValues: xCmdListMscLevels(&xSymbolTableRoot); return true;
-        default: return false;
-    }
 }

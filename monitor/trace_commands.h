@@ -20,5 +20,3 @@ void xCmdListMscLevels(SymbolNode* node);
 // Reads the MSC symbol level of an MSC log; 1 when a level was stored.
 int xReadMscSymbolLevel();
 
-// Runs one of the trace level commands; false for any other code.
-bool xExecuteTraceCommand(i32 code);
