@@ -10,10 +10,10 @@
 #include <array>
 
 #include "model/wakeminder.h"
-#include "monitor/monitor.h"
-#include "monitor/step_control.h"
-#include "monitor/step_hook.h"
-#include "monitor/trace_levels.h"
+#include "monitor/interpreter/monitor.h"
+#include "monitor/trace/step_control.h"
+#include "monitor/trace/step_hook.h"
+#include "monitor/trace/trace_levels.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/sdl_time.h"
 #include "toolbus/hub.h"

@@ -1,7 +1,7 @@
 // Test programs bring the kernel up as the program does with "-nokmt".
 #pragma once
 
-#include "monitor/monitor.h"
+#include "monitor/interpreter/monitor.h"
 #include "runtime/kernel/kernel.h"
 #include "toolbus/hub.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "monitor/monitor_io.h"
+#include "monitor/input/monitor_io.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/kernel_events.h"
 

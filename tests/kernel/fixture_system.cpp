@@ -3,8 +3,8 @@
 
 #include <cstddef>
 
-#include "monitor/monitor.h"
-#include "monitor/trace_levels.h"
+#include "monitor/interpreter/monitor.h"
+#include "monitor/trace/trace_levels.h"
 #include "runtime/values/predefined.h"
 
 namespace fixture {

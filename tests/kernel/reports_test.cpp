@@ -5,8 +5,8 @@
 #include <string>
 
 #include "fixture_system.h"
-#include "monitor/monitor.h"
-#include "monitor/step_hook.h"
+#include "monitor/interpreter/monitor.h"
+#include "monitor/trace/step_hook.h"
 #include "runtime/values/predefined.h"
 
 namespace {

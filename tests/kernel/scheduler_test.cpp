@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "fixture_system.h"
-#include "monitor/pid_text.h"
-#include "monitor/step_control.h"
+#include "monitor/scope/pid_text.h"
+#include "monitor/trace/step_control.h"
 #include "runtime/kernel/kernel_events.h"
 #include "runtime/values/predefined.h"
 #include "runtime/values/scalar_sorts.h"

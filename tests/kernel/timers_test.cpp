@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fixture_system.h"
-#include "monitor/monitor.h"
+#include "monitor/interpreter/monitor.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "monitor/step_control.h"
-#include "monitor/step_hook.h"
-#include "monitor/trace_levels.h"
+#include "monitor/trace/step_control.h"
+#include "monitor/trace/step_hook.h"
+#include "monitor/trace/trace_levels.h"
 #include "runtime/kernel/sdl_time.h"
 
 namespace wm {

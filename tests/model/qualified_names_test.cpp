@@ -5,7 +5,7 @@
 #include <string>
 
 #include "harness.h"
-#include "monitor/names.h"
+#include "monitor/input/names.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "harness.h"
-#include "monitor/monitor.h"
+#include "monitor/interpreter/monitor.h"
 
 namespace {
 

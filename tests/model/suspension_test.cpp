@@ -6,7 +6,7 @@
 #include <string>
 
 #include "harness.h"
-#include "monitor/step_control.h"
+#include "monitor/trace/step_control.h"
 
 namespace {
 

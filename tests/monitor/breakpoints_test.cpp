@@ -8,11 +8,11 @@
 
 #include "input_fixture.h"
 #include "model/wakeminder.h"
-#include "monitor/breakpoints.h"
-#include "monitor/command_table.h"
-#include "monitor/monitor.h"
-#include "monitor/monitor_io.h"
-#include "monitor/scope.h"
+#include "monitor/trace/breakpoints.h"
+#include "monitor/interpreter/command_table.h"
+#include "monitor/interpreter/monitor.h"
+#include "monitor/input/monitor_io.h"
+#include "monitor/scope/scope.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/values/value_writer.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "input_fixture.h"
-#include "monitor/answers.h"
-#include "monitor/command_table.h"
-#include "monitor/monitor.h"
-#include "monitor/monitor_io.h"
+#include "monitor/input/answers.h"
+#include "monitor/interpreter/command_table.h"
+#include "monitor/interpreter/monitor.h"
+#include "monitor/input/monitor_io.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Component selectors on values of constructed sorts: elements, ranges,
 // components, alternatives and reference targets, shown and assigned.
-#include "monitor/component_selectors.h"
+#include "monitor/commands/component_selectors.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "monitor/monitor_io.h"
-#include "monitor/state_file.h"
+#include "monitor/input/monitor_io.h"
+#include "monitor/state/state_file.h"
 
 namespace {
 

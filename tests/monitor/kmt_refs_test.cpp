@@ -7,9 +7,9 @@
 
 #include "input_fixture.h"
 #include "model/wakeminder.h"
-#include "monitor/kmt_refs.h"
-#include "monitor/monitor_io.h"
-#include "monitor/running_unit.h"
+#include "monitor/trace/kmt_refs.h"
+#include "monitor/input/monitor_io.h"
+#include "monitor/scope/running_unit.h"
 #include "runtime/kernel/kernel.h"
 
 namespace {

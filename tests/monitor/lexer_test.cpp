@@ -7,7 +7,7 @@
 
 #include "input_fixture.h"
 #include "runtime/input/lexer.h"
-#include "monitor/monitor_io.h"
+#include "monitor/input/monitor_io.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "monitor_fixture.h"
 #include "kernel_start.h"
 
-#include "monitor/monitor.h"
-#include "monitor/scope.h"
-#include "monitor/step_control.h"
-#include "monitor/trace_levels.h"
+#include "monitor/interpreter/monitor.h"
+#include "monitor/scope/scope.h"
+#include "monitor/trace/step_control.h"
+#include "monitor/trace/trace_levels.h"
 #include "values/print_capture.h"
 
 namespace wmtest {

@@ -9,7 +9,7 @@
 
 #include "input_fixture.h"
 #include "runtime/input/lexer.h"
-#include "monitor/monitor_io.h"
+#include "monitor/input/monitor_io.h"
 #include "toolbus/hub.h"
 
 namespace {

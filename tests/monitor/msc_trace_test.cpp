@@ -16,11 +16,11 @@
 #include <utility>
 #include <vector>
 
-#include "monitor/monitor.h"
-#include "monitor/msc_names.h"
-#include "monitor/msc_trace.h"
-#include "monitor/step_hook.h"
-#include "monitor/trace_levels.h"
+#include "monitor/interpreter/monitor.h"
+#include "monitor/trace/msc_names.h"
+#include "monitor/trace/msc_trace.h"
+#include "monitor/trace/step_hook.h"
+#include "monitor/trace/trace_levels.h"
 #include "monitor_fixture.h"
 #include "runtime/values/predefined.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "input_fixture.h"
-#include "monitor/monitor_io.h"
-#include "monitor/names.h"
+#include "monitor/input/monitor_io.h"
+#include "monitor/input/names.h"
 #include "runtime/values/predefined.h"
 
 namespace {

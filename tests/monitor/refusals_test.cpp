@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "monitor/monitor.h"
-#include "monitor/scope.h"
+#include "monitor/interpreter/monitor.h"
+#include "monitor/scope/scope.h"
 #include "session_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The monitor scope (its default, Scope, Set-Scope, Up, Down, Stack), the
 // process listings, the PId texts and the naming of references by their data
 // area.
-#include "monitor/scope.h"
+#include "monitor/scope/scope.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <string>
 
-#include "monitor/monitor.h"
-#include "monitor/pid_text.h"
-#include "monitor/trace_levels.h"
+#include "monitor/interpreter/monitor.h"
+#include "monitor/scope/pid_text.h"
+#include "monitor/trace/trace_levels.h"
 #include "runtime/kernel/kernel.h"
 #include "session_fixture.h"
 

@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "monitor/command_table.h"
-#include "monitor/monitor.h"
-#include "monitor/pid_text.h"
-#include "monitor/scope.h"
-#include "monitor/step_control.h"
+#include "monitor/interpreter/command_table.h"
+#include "monitor/interpreter/monitor.h"
+#include "monitor/scope/pid_text.h"
+#include "monitor/scope/scope.h"
+#include "monitor/trace/step_control.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/values/predefined.h"
 

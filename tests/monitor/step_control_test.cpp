@@ -9,10 +9,10 @@
 
 #include "input_fixture.h"
 #include "model/wakeminder.h"
-#include "monitor/breakpoints.h"
-#include "monitor/monitor.h"
-#include "monitor/monitor_io.h"
-#include "monitor/step_control.h"
+#include "monitor/trace/breakpoints.h"
+#include "monitor/interpreter/monitor.h"
+#include "monitor/input/monitor_io.h"
+#include "monitor/trace/step_control.h"
 #include "runtime/kernel/kernel.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "monitor/monitor.h"
-#include "monitor/step_control.h"
-#include "monitor/step_hook.h"
-#include "monitor/trace_levels.h"
+#include "monitor/interpreter/monitor.h"
+#include "monitor/trace/step_control.h"
+#include "monitor/trace/step_hook.h"
+#include "monitor/trace/trace_levels.h"
 #include "input_fixture.h"
 #include "monitor_fixture.h"
 

@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
-#include "monitor/monitor.h"
-#include "monitor/pid_text.h"
-#include "monitor/text_trace.h"
-#include "monitor/trace_levels.h"
+#include "monitor/interpreter/monitor.h"
+#include "monitor/scope/pid_text.h"
+#include "monitor/trace/text_trace.h"
+#include "monitor/trace/trace_levels.h"
 #include "monitor_fixture.h"
 #include "runtime/values/predefined.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "input_fixture.h"
-#include "monitor/command_table.h"
-#include "monitor/msc_trace.h"
-#include "monitor/trace_commands.h"
-#include "monitor/trace_levels.h"
+#include "monitor/interpreter/command_table.h"
+#include "monitor/trace/msc_trace.h"
+#include "monitor/commands/trace_commands.h"
+#include "monitor/trace/trace_levels.h"
 
 namespace {
 

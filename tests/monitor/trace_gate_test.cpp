@@ -2,7 +2,7 @@
 // the events, the short cut when all trace is off, and the level names.
 #include <gtest/gtest.h>
 
-#include "monitor/trace_levels.h"
+#include "monitor/trace/trace_levels.h"
 #include "monitor_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "monitor/scope.h"
+#include "monitor/scope/scope.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/values/predefined.h"
 #include "session_fixture.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "monitor/monitor.h"
+#include "monitor/interpreter/monitor.h"
 #include "runtime/kernel/kernel.h"
 
 // The first line of every runtime error report.

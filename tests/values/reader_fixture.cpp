@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "monitor/monitor.h"
-#include "monitor/monitor_io.h"
-#include "monitor/state_file.h"
+#include "monitor/interpreter/monitor.h"
+#include "monitor/input/monitor_io.h"
+#include "monitor/state/state_file.h"
 #include "print_capture.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/values/predefined.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fixture_types.h"
-#include "monitor/trace_levels.h"
+#include "monitor/trace/trace_levels.h"
 #include "print_capture.h"
 #include "runtime/values/own_data.h"
 #include "runtime/values/predefined.h"

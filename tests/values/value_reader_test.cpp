@@ -6,9 +6,9 @@
 #include <string>
 
 #include "fixture_types.h"
-#include "monitor/monitor.h"
-#include "monitor/monitor_io.h"
-#include "monitor/state_file.h"
+#include "monitor/interpreter/monitor.h"
+#include "monitor/input/monitor_io.h"
+#include "monitor/state/state_file.h"
 #include "print_capture.h"
 #include "reader_fixture.h"
 #include "runtime/kernel/kernel.h"

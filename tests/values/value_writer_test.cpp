@@ -7,9 +7,9 @@
 #include <string>
 
 #include "fixture_types.h"
-#include "monitor/msc_trace.h"
-#include "monitor/pid_text.h"
-#include "monitor/state_file.h"
+#include "monitor/trace/msc_trace.h"
+#include "monitor/scope/pid_text.h"
+#include "monitor/state/state_file.h"
 #include "print_capture.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/values/predefined.h"

@@ -1,0 +1,190 @@
+#include "monitor/commands/run_commands.h"
+
+#include "monitor/input/answers.h"
+#include "monitor/trace/delays.h"
+#include "monitor/interpreter/monitor.h"
+#include "monitor/input/monitor_io.h"
+#include "monitor/trace/step_control.h"
+#include "monitor/trace/text_trace.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/kernel/sdl_time.h"
+#include "runtime/values/value_writer.h"
+
+int IntegerOutputMode = 0;
+
+namespace {
+
+constexpr CommandOutcome kLeave = CommandOutcome::Leave;
+constexpr CommandOutcome kStay = CommandOutcome::Continue;
+
+bool readyQueueEmpty() { return xQueues.ReadyQueue->Link.Suc == &xQueues.ReadyQueue->Link; }
+bool timerQueueEmpty() { return xQueues.TimerQueue->Sig.Link.Suc == &xQueues.TimerQueue->Sig.Link; }
+
+// A run command that needs work refuses when nothing is ready and no timer set.
+bool noWork() {
+    if (!readyQueueEmpty() || !timerQueueEmpty()) return false;
+    xPrintString("No process instance scheduled for a transition\n");
+    return true;
+}
+
+// The stepping commands: a count (1 by default) for one of the step counters,
+// and the monitor entered at the end of the transition at the latest.
+CommandOutcome step(i32& counter, bool recordsDepth) {
+    if (noWork()) return kStay;
+    if (recordsDepth) StepDepth = xProcedureDepthOfRunning();
+    counter = xReadCount();
+    StopRequested = 1;
+    return kLeave;
+}
+
+const char* onOff(int value) { return value ? "On" : "Off"; }
+
+// A setting with an on/off answer; unchanged shows the current state.
+struct OnOffSetting {
+    const char* Prompt;
+    const char* NowOn;
+    const char* NowOff;
+    const char* Unchanged;  // one %s: "On" or "Off"
+};
+
+void askOnOff(const OnOffSetting& setting, int& value) {
+    switch (xAskOnOff(setting.Prompt, "On", "Off")) {
+        case 1:
+            value = 1;
+            xPrintString(setting.NowOn);
+            break;
+        case 2:
+            value = 0;
+            xPrintString(setting.NowOff);
+            break;
+        default: xPrintf(setting.Unchanged, onOff(value)); break;
+    }
+}
+
+constexpr OnOffSetting kContinueMode = {"Continue-Mode (on/off) : ", "Continue-Mode is now on\n",
+                                        "Continue-Mode is now off\n", "Continue-Mode not changed (%s).\n"};
+constexpr OnOffSetting kPerformanceSimulation = {
+    "Performance Simulation (on/off) : ", "Performance Simulation is now on\n", "Performance Simulation is now off\n",
+    "Performance Simulation mode not changed (%s).\n"};
+constexpr OnOffSetting kDisplayArrayWithIndex = {
+    "Display-Array-With-Index(on/off) : ", "Display-Array-With-Index is now on\n",
+    "Display-Array-With-Index is now off\n", "Display-Array-With-Index not changed (%s).\n"};
+
+void refNotation(int value, int noNew, const char* message) {
+    RefValueNotation = value;
+    RefNoNew = noNew;
+    xPrintString(message);
+}
+
+}  // namespace
+
+CommandOutcome xCmdGo() {
+    if (noWork()) return kStay;
+    StopRequested = 0;
+    return kLeave;
+}
+
+CommandOutcome xCmdGoForever() {
+    StopRequested = 0;
+    GoForever = 1;
+    return kLeave;
+}
+
+CommandOutcome xCmdNextTransition() {
+    if (noWork()) return kStay;
+    StopRequested = 1;
+    return kLeave;
+}
+
+CommandOutcome xCmdNextVisibleTransition() {
+    if (noWork()) return kStay;
+    NextVisible = 1;
+    StopRequested = 0;
+    return kLeave;
+}
+
+CommandOutcome xCmdProceedUntil() {
+    SdlTime until{};
+    if (!xReadTimeValue("Time : ", &until)) return kStay;
+    if (xLessTime(until, MonitorNow)) {
+        xPrintString("Time value less than now\n");
+        return kStay;
+    }
+    StopRequested = 0;
+    ProceedMode = ProceedModeCode::Until;
+    ProceedUntil = until;
+    return kLeave;
+}
+
+CommandOutcome xCmdProceedToTimer() {
+    if (noWork()) return kStay;
+    if (readyQueueEmpty()) {
+        xQueues.Now = xTimerOf(xSignalOf(xQueues.TimerQueue->Sig.Link.Suc))->Expiry;
+        MonitorNow = xQueues.Now;
+        xPrintf("Now = %s\n", xTimeToText(MonitorNow));
+        return kStay;
+    }
+    StopRequested = 0;
+    ProceedMode = ProceedModeCode::ToTimer;
+    return kLeave;
+}
+
+CommandOutcome xCmdFinish() {
+    if (noWork()) return kStay;
+    StepDepth = xProcedureDepthOfRunning();
+    FinishPending = 1;
+    StopRequested = 1;
+    return kLeave;
+}
+
+void xCmdKeyPolling() {
+    KeyPolling = KeyPolling ? 0 : 1;
+    xPrintString(KeyPolling ? "Keyboard polling is now on\n" : "Keyboard polling is now off\n");
+}
+
+void xCmdDefineIntegerOutputMode() {
+    static constexpr const char* kWords[] = {"dec", "hex", "oct", nullptr};
+    static constexpr const char* kWriteFormats[] = {"%d", "%#x", "%#o"};
+    static constexpr const char* kReadFormats[] = {"%d", "%i", "%i"};
+    const int choice = xAskChoice("Integer-Output-Mode : ", kWords);
+    if (choice == xChoiceAbandon) return;
+    if (choice >= 0) {
+        IntegerWriteFormat = kWriteFormats[choice];
+        IntegerReadFormat = kReadFormats[choice];
+        IntegerOutputMode = choice;
+        xPrintf("Integer-Output-Mode is now %s\n", kWords[choice]);
+        return;
+    }
+    if (choice == xChoiceNone) xPrintString("Invalid input\n");
+    xPrintf("Integer-Output-Mode not changed (%s).\n", kWords[IntegerOutputMode]);
+}
+
+CommandOutcome xCmdNextSymbol() { return step(NextSymbolCount, true); }
+CommandOutcome xCmdNextStatement() { return step(NextStatementCount, true); }
+CommandOutcome xCmdStepSymbol() { return step(StepSymbolCount, false); }
+CommandOutcome xCmdStepStatement() { return step(StepStatementCount, false); }
+
+void xCmdDefineContinueMode() { askOnOff(kContinueMode, ContinueMode); }
+void xCmdPerformanceSimulation() { askOnOff(kPerformanceSimulation, PerformanceSimulationOn); }
+void xCmdDisplayArrayWithIndex() { askOnOff(kDisplayArrayWithIndex, DisplayArrayWithIndex); }
+
+void xCmdAsn1ValueNotation() {
+    Asn1Notation = 1;
+    xPrintString("Now using ASN1 value notation.\n");
+}
+
+void xCmdSdlValueNotation() {
+    Asn1Notation = 0;
+    xPrintString("Now using SDL value notation.\n");
+}
+
+void xCmdRefAddressNotation() { refNotation(0, 0, "Now printing HEX address for REF value.\n"); }
+void xCmdRefValueNotation() { refNotation(1, 0, "Now printing value of data referenced by REF pointer.\n"); }
+void xCmdRefDerefValueNotation() {
+    refNotation(1, 1, "Now printing value of data referenced by REF pointer without new.\n");
+}
+
+void xCmdDetailedExaVar() {
+    DetailedExaVar = 1;
+    xPrintString("Now printing struct default components.\n");
+}

@@ -1,0 +1,449 @@
+#include "monitor/commands/variable_commands.h"
+
+#include <cstring>
+#include <functional>
+
+#include "monitor/input/answers.h"
+#include "monitor/commands/component_selectors.h"
+#include "monitor/input/monitor_io.h"
+#include "monitor/input/names.h"
+#include "monitor/scope/pid_text.h"
+#include "monitor/scope/scope.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/values/value_reader.h"
+#include "runtime/values/value_writer.h"
+
+namespace {
+
+constexpr EntityKindMask kVariableKinds = xKindBit(xFormalParEC) | xKindBit(xVariableEC);
+
+bool isVariable(const SymbolNode* node) { return node->Kind == xVariableEC || node->Kind == xFormalParEC; }
+
+// Every variable of the unit, then those of its super types.
+void forEachVariable(SymbolNode* unit, const std::function<void(VariableNode*)>& visit) {
+    for (SymbolNode* node = unit; node != nullptr; node = xSuperTypeOf(node)) {
+        for (SymbolNode* child = node->FirstChild; child != nullptr; child = child->NextSibling) {
+            if (isVariable(child)) visit(static_cast<VariableNode*>(child));
+        }
+    }
+}
+
+// The saved scope of one command, put back when the command ends.
+class ScopeKeeper {
+public:
+    ScopeKeeper() : saved_(MonitorScope) {}
+    ~ScopeKeeper() { MonitorScope = saved_; }
+    ScopeKeeper(const ScopeKeeper&) = delete;
+    ScopeKeeper& operator=(const ScopeKeeper&) = delete;
+
+private:
+    MonitorScopeRec saved_;
+};
+
+// The unit searched for variables and the data area of the scope.
+SymbolNode* scopeUnit() {
+    if (MonitorScope.Frame != nullptr) return MonitorScope.Frame->Node;
+    if (MonitorScope.Service != nullptr) return MonitorScope.Service->ServiceNode;
+    return MonitorScope.Instance->Node;
+}
+
+void* scopeArea() {
+    if (MonitorScope.Frame != nullptr) return MonitorScope.Frame;
+    if (MonitorScope.Service != nullptr) return MonitorScope.Service;
+    return MonitorScope.Instance;
+}
+
+void* valueAddress(const VariableNode* node, void* area) { return xFieldAt<unsigned char>(area, node->Offset); }
+
+// An IN/OUT parameter of a frame holds the address of the actual parameter.
+void* frameValueAddress(const VariableNode* node, ProcedureInstance* frame) {
+    if (xIsInOutParameter(node)) return *xFieldAt<void*>(frame, node->Offset);
+    return valueAddress(node, frame);
+}
+
+void printValueLine(const char* name, const char* suffix, const VariableNode* node, void* value) {
+    const std::string prefix = std::string(name) + suffix + " (" + xQualifiedName(node->SortNode) + ") = ";
+    if (value == nullptr) {
+        xPrintf("%s\n", prefix.c_str());
+    } else {
+        xPrintValueLine(prefix.c_str(), value, node->TypeInfo);
+    }
+}
+
+// A "(" PId ")" after the command word names the instance of this command:
+// given tells whether one was named, instance receives it (NULL when none was
+// read) and processNode the process named.
+void readScopePId(std::string& token, ProcessInstance** instance, ProcessNode** processNode, bool* given) {
+    *instance = nullptr;
+    *processNode = nullptr;
+    const MonitorTokenCode next = xMonNextToken(token);
+    *given = next == xTokLParen;
+    if (!*given) {
+        xMonPushBackToken(next, token);
+        return;
+    }
+    *instance = xReadPId("Process : ", processNode, nullptr);
+}
+
+void scopeAt(ProcessInstance* instance) { MonitorScope = {instance, nullptr, nullptr}; }
+
+// The variable's line for the scope's frame, service or instance.
+void printScopeVariable(VariableNode* node) {
+    if (MonitorScope.Frame != nullptr) {
+        xPrintFrameVariable(node, MonitorScope.Frame);
+    } else {
+        xPrintInstanceVariable(node, scopeArea());
+    }
+}
+
+// The variable named after the command word, looked up in the scope; NULL
+// after a message. word is the token read for the name.
+VariableNode* namedVariable(MonitorTokenCode word, const std::string& name, void** address) {
+    if (word == xTokMinus) return nullptr;  // "Default name not allowed" has been said
+    if (word != xTokName) {
+        xPrintString("Illegal variable name\n");
+        return nullptr;
+    }
+    VariableNode* node = nullptr;
+    return xLookupScopeVariable(name.c_str(), &node, address) ? node : nullptr;
+}
+
+// The token after the variable name, left unread.
+MonitorTokenCode peekToken(std::string& text) {
+    const MonitorTokenCode token = xMonNextToken(text);
+    xMonPushBackToken(token, text);
+    return token;
+}
+
+// The PId keywords: the field they name of the scope instance, with its label.
+struct PIdField {
+    PId* Field;
+    const char* Label;
+};
+
+PIdField pidField(MonitorTokenCode token, ProcessInstance* instance) {
+    switch (token) {
+        case xTokParent: return {&instance->Parent, "Parent"};
+        case xTokOffspring: return {&instance->Offspring, "Offspring"};
+        case xTokSender: return {&instance->Sender, "Sender"};
+        case xTokSelf: return {&instance->Self, "Self"};
+        default: return {nullptr, nullptr};
+    }
+}
+
+void printPIdField(const PIdField& field) { xPrintf("%s (pid) = %s\n", field.Label, xPIdToText(field.Field)); }
+
+// The tokens after which an assignment reads a whole value rather than a selection.
+bool startsWholeValue(MonitorTokenCode token, const std::string& text) {
+    return token == xTokEndOfLine || token == xTokLStruct || token == xTokLArray || token == xTokLBracket ||
+           token == xTokLBrace || (token == xTokName && text == "HEX");
+}
+
+void examineBody(std::string& token) {
+    ProcessInstance* named = nullptr;
+    ProcessNode* process = nullptr;
+    bool given = false;
+    readScopePId(token, &named, &process, &given);
+    bool everyInstance = false;
+    if (given) {
+        ProcessInstance* const first = process != nullptr ? xFirstLiveInstance(process) : nullptr;
+        if (named == nullptr) {
+            if (first == nullptr) return;
+            named = first;
+            everyInstance = true;
+            xPrintf("%s ", xPIdToText(&first->Self));
+        }
+        scopeAt(named);
+        xSkipOptionalToken(xTokRParen);
+    }
+    if (xScopeInstance() == nullptr) return;
+    int isDefault = 0;
+    const MonitorTokenCode word =
+        xReadVariableName("Variable name (type ? after name to select component) : ", token, &isDefault, 1);
+    if (isDefault) {
+        if (MonitorScope.Frame != nullptr) {
+            xPrintFrameVariables(MonitorScope.Frame);
+        } else {
+            xPrintAllVariables(scopeUnit(), scopeArea());
+        }
+        return;
+    }
+    if (const PIdField field = pidField(word, MonitorScope.Instance); field.Field != nullptr) {
+        printPIdField(field);
+        return;
+    }
+    void* address = nullptr;
+    VariableNode* const node = namedVariable(word, token, &address);
+    if (node == nullptr) return;
+    std::string next;
+    const MonitorTokenCode after = peekToken(next);
+    if (after != xTokEndOfLine && after != xTokSemicolon && xIsStructuredSort(node->TypeInfo)) {
+        xSelectComponent(1, node->Name, node->TypeInfo, address);
+        return;
+    }
+    printScopeVariable(node);
+    if (!everyInstance) return;
+    for (ProcessInstance* other = named->NextAlive; other != nullptr; other = other->NextAlive) {
+        xPrintf("%s ", xPIdToText(&other->Self));
+        xPrintInstanceVariable(node, other);
+    }
+}
+
+void assignPIdField(const PIdField& field) {
+    std::string text;
+    const MonitorTokenCode token = xMonPromptToken("Value (pid) : ", nullptr, text);
+    if (token == xTokDoubleQuestion) {
+        xPrintf(" (pid) = %s : ", xPIdToText(field.Field));
+    } else {
+        xMonPushBackToken(token, text);
+    }
+    PId value = NullPId;
+    if (!xReadPIdValue(&value)) {
+        xPrintString("Value not assigned\n");
+        return;
+    }
+    *field.Field = value;
+    xPrintString("Value assigned\n");
+    printPIdField(field);
+}
+
+void assignBody(std::string& token) {
+    bool named = false;
+    ProcessInstance* const instance = xReadCommandInstance(token, &named);
+    if (instance == nullptr) return;
+    if (named) scopeAt(instance);
+    int isDefault = 0;
+    const MonitorTokenCode word = xReadVariableName("Variable name : ", token, &isDefault, 0);
+    if (word == xTokParent || word == xTokOffspring || word == xTokSender) {
+        assignPIdField(pidField(word, MonitorScope.Instance));
+        return;
+    }
+    void* address = nullptr;
+    VariableNode* const node = namedVariable(word, token, &address);
+    if (node == nullptr) return;
+    std::string next;
+    if (xIsStructuredSort(node->TypeInfo) && !startsWholeValue(peekToken(next), next)) {
+        if (!xSelectComponent(0, node->Name, node->TypeInfo, address)) xPrintString("Value not assigned\n");
+        return;
+    }
+    if (xAssignVariableValue(node->TypeInfo, address)) printScopeVariable(node);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+void xCmdExamineVariable(std::string& token) {
+    const ScopeKeeper keep;
+    examineBody(token);
+}
+
+void xCmdAssignValue(std::string& token) {
+    const ScopeKeeper keep;
+    assignBody(token);
+}
+
+void xCmdListInputPort(std::string& token) {
+    bool named = false;
+    ProcessInstance* const instance = xReadCommandInstance(token, &named);
+    if (instance == nullptr) return;
+    xPrintf("Input port of %s\n", xPIdToText(&instance->Self));
+    int entry = 0;
+    for (xLink* l = instance->InputPort.Suc; l != &instance->InputPort; l = l->Suc) {
+        const SignalRec* const signal = xSignalOf(l);
+        if (signal->Node->Kind == xStartUpSignalEC) continue;
+        if (entry == 0) xPrintf("%-8s%-*sSender\n", "Entry", 21, "Signal name");
+        std::string name = signal->Node->Name;
+        if (signal->Node == &xContSignalNode) name += " Prio " + std::to_string(signal->ContPriority);
+        xPrintf("%c%-7d%-*s%s\n", instance->Signal == signal ? '*' : ' ', ++entry, 21, name.c_str(),
+                xPIdToText(&signal->Sender));
+    }
+    if (entry == 0) xPrintString("The input port is empty\n");
+}
+
+ProcessInstance* xReadCommandInstance(std::string& token, bool* named) {
+    ProcessInstance* instance = nullptr;
+    ProcessNode* process = nullptr;
+    readScopePId(token, &instance, &process, named);
+    if (!*named) return xScopeInstance();
+    if (instance != nullptr) xSkipOptionalToken(xTokRParen);
+    return instance;
+}
+
+bool xSkipOptionalToken(MonitorTokenCode wanted) {
+    std::string text;
+    const MonitorTokenCode token = xMonNextToken(text);
+    if (token == wanted) return true;
+    xMonPushBackToken(token, text);
+    return false;
+}
+
+MonitorTokenCode xReadPromptedName(const char* prompt, std::string& name, int* isDefault, int allowDefault,
+                                   const std::function<void()>& listCandidates) {
+    *isDefault = 0;
+    MonitorTokenCode token = xMonNextToken(name);
+    if (token == xTokEndOfLine && !xReadingPushedText()) {
+        if (!xReadingIncludeFile()) xPrintString(prompt);
+        token = xMonNextToken(name);
+    }
+    for (;;) {
+        if (token == xTokEndOfLine && allowDefault) {
+            *isDefault = 1;
+            xMonPushBackToken(token, name);
+            return token;
+        }
+        if (token == xTokMinus) {
+            if (allowDefault) {
+                *isDefault = 1;
+            } else {
+                xPrintString("Default name not allowed\n");
+            }
+            return token;
+        }
+        if (token != xTokQuestion && token != xTokEndOfLine) return token;
+        listCandidates();
+        xPrintString(": ");
+        if (token != xTokEndOfLine) xMonSkipLine();
+        token = xMonNextToken(name);
+    }
+}
+
+MonitorTokenCode xReadVariableName(const char* prompt, std::string& name, int* isDefault, int allowDefault) {
+    return xReadPromptedName(prompt, name, isDefault, allowDefault, [] {
+        if (MonitorScope.Instance != nullptr) xPrintVariableCandidate(scopeUnit(), nullptr);
+    });
+}
+
+void xPrintVariableCandidate(SymbolNode* unit, const char* filter) {
+    forEachVariable(unit, [&](VariableNode* node) {
+        if (filter == nullptr || xMatchName(filter, node->Name) == 1) xPrintf("%s ", node->Name);
+    });
+}
+
+VariableNode* xFindVariable(const char* name, SymbolNode* unit, int* status) {
+    SymbolNode* held = nullptr;
+    xFindChildByName(name, unit, kVariableKinds, &held, status, nullptr);
+    bool heldFull = *status == xNameFound && xMatchName(name, held->Name) == 2;
+    for (SymbolNode* super = unit->Kind == xOperatorEC ? nullptr : xSuperTypeOf(unit);
+         super != nullptr && *status != xNameAmbiguous;
+         super = super->Kind == xOperatorEC ? nullptr : xSuperTypeOf(super)) {
+        SymbolNode* found = nullptr;
+        int foundStatus = xNameNotFound;
+        xFindChildByName(name, super, kVariableKinds, &found, &foundStatus, nullptr);
+        if (foundStatus == xNameNotFound) continue;
+        const bool foundFull = foundStatus == xNameFound && xMatchName(name, found->Name) == 2;
+        if (*status == xNameNotFound || (foundFull && !heldFull)) {
+            held = found;
+            *status = foundStatus;
+            heldFull = foundFull;
+        } else if (foundFull == heldFull) {
+            *status = xNameAmbiguous;  // two full matches, or two abbreviations
+        }
+    }
+    return *status == xNameFound ? static_cast<VariableNode*>(held) : nullptr;
+}
+
+bool xIsInOutParameter(const VariableNode* node) {
+    return node->Kind == xFormalParEC && (node->Flags & xVarByAddress) != 0;
+}
+
+int xLookupScopeVariable(const char* name, VariableNode** node, void** address) {
+    *node = nullptr;
+    // A replayed state file can name a variable before it sets any scope.
+    if (xScopeInstance() == nullptr) return 0;
+    SymbolNode* const unit = scopeUnit();
+    int status = xNameNotFound;
+    *node = xFindVariable(name, unit, &status);
+    if (status == xNameAmbiguous) {
+        xPrintf("Name was ambiguous: %s, it might be an abbreviation of :\n", name);
+        xPrintVariableCandidate(unit, name);
+        xPrintString("\n");
+        return 0;
+    }
+    if (*node == nullptr) {
+        xPrintf("Name was not found: %s\n", name);
+        return 0;
+    }
+    *address =
+        MonitorScope.Frame != nullptr ? frameValueAddress(*node, MonitorScope.Frame) : valueAddress(*node, scopeArea());
+    return 1;
+}
+
+void xPrintFrameVariable(VariableNode* node, ProcedureInstance* frame) {
+    printValueLine(node->Name, "", node, frameValueAddress(node, frame));
+}
+
+void xPrintInstanceVariable(VariableNode* node, void* area) {
+    printValueLine(node->Name, "", node, valueAddress(node, area));
+    if (node->ExportedOffset != 0) {
+        printValueLine(node->Name, " (exported value)", node, xFieldAt<unsigned char>(area, node->ExportedOffset));
+    }
+}
+
+void xPrintAllVariables(SymbolNode* unit, void* area) {
+    forEachVariable(unit, [&](VariableNode* node) { xPrintInstanceVariable(node, area); });
+}
+
+void xPrintFrameVariables(ProcedureInstance* frame) {
+    forEachVariable(frame->Node, [&](VariableNode* node) { xPrintFrameVariable(node, frame); });
+}
+
+int xAssignVariableValue(const TypeInfo* type, void* address) {
+    const std::string prompt = std::string("Value (") + type->Name + ") : ";
+    std::string text;
+    const MonitorTokenCode token = xMonPromptToken(prompt.c_str(), nullptr, text);
+    if (token == xTokDoubleQuestion) {
+        xShowCurrentValue(type->SortNode != nullptr ? xQualifiedName(type->SortNode) : type->Name, address, type);
+    } else {
+        xMonPushBackToken(token, text);
+    }
+    void* value = xAlloc(type->SortSize > 0 ? type->SortSize : 1);
+    bool taken = xReadValueEntry(value, type) != 0;
+    if (taken && !xRestoringStateFile() && type->SortNode != nullptr && type->SortNode->SyntypeTestFn != nullptr &&
+        !type->SortNode->SyntypeTestFn(value)) {
+        taken = xAskYesNo("Value out of range, do you still want to assign value : ") != 0;
+    }
+    if (taken) {
+        xFreeValue(address, type);
+        std::memcpy(address, value, type->SortSize);
+        xPrintString("Value assigned\n");
+    } else {
+        xFreeValue(value, type);  // what a failed reading left behind
+        xPrintString("Value not assigned\n");
+    }
+    xFree(&value);
+    return taken ? 1 : 0;
+}
+
+std::string xValueText(const void* value, const TypeInfo* type) {
+    TextBuffer buffer = xNewTextBuffer(64);
+    if (buffer == nullptr) return {};
+    xWriteValueText(buffer, value, type);
+    std::string text = xTextOf(buffer);
+    xFreeTextBuffer(&buffer);
+    return text;
+}
+
+void xShowCurrentValue(const char* sortName, const void* value, const TypeInfo* type) {
+    const std::string sort = sortName;  // taken before the value is written, as a name text may be reused
+    xPrintf(" (%s) = %s : ", sort.c_str(), xValueText(value, type).c_str());
+}
+
+int xIsStructuredSort(const TypeInfo* type) {
+    switch (xBaseType(type)->TypeClass) {
+        case xTC_Array:
+        case xTC_GArray:
+        case xTC_Carray:
+        case xTC_ComBuf:
+        case xTC_Ref:
+        case xTC_Own:
+        case xTC_Oref:
+        case xTC_Struct:
+        case xTC_Choice:
+        case xTC_Union:
+        case xTC_UnionC:
+        case xTC_String:
+        case xTC_LString: return 1;
+        default: return 0;
+    }
+}

@@ -1,6 +1,0 @@
-// No symbol delays are defined, so a symbol adds nothing to Now.
-#include "monitor/delays.h"
-
-int PerformanceSimulationOn = 0;
-
-void xDelaySymbol(i32) {}

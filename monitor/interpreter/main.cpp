@@ -1,0 +1,12 @@
+// The simulator program: the monitor and the tool bus put their handlers of the
+// kernel's events in place, then the kernel starts and runs the scheduler.
+#include "monitor/interpreter/monitor.h"
+#include "runtime/kernel/kernel.h"
+#include "toolbus/hub.h"
+
+int main(int argc, char** argv) {
+    xInstallMonitorEvents();
+    xInstallHubEvents();
+    xInitKernel(argc, argv);
+    xRunScheduler();
+}

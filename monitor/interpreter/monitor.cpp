@@ -1,0 +1,283 @@
+#include "monitor/interpreter/monitor.h"
+
+#include <cstdio>
+#include <string>
+
+#include "monitor/trace/breakpoints.h"
+#include "monitor/interpreter/command_table.h"
+#include "monitor/trace/delays.h"
+#include "runtime/input/lexer.h"
+#include "monitor/input/monitor_io.h"
+#include "monitor/input/names.h"
+#include "monitor/scope/running_unit.h"
+#include "monitor/scope/scope.h"
+#include "monitor/state/state_file.h"
+#include "monitor/trace/step_control.h"
+#include "monitor/trace/text_trace.h"
+#include "runtime/kernel/kernel.h"
+#include "runtime/kernel/sdl_time.h"
+#include "runtime/values/value_writer.h"
+#include "toolbus/hub.h"
+
+int StopRequested = 0;
+int InMonitor = 0;
+SdlTime MonitorNow = {0, 0};
+int Interrupt = 0;
+ProceedModeCode ProceedMode = ProceedModeCode::None;
+int GoForever = 0;
+int NextVisible = 0;
+MonitorEntryState EntryState = MonitorEntryState::BeforeFirstStop;
+SymbolNode* CommandTableRoot = nullptr;
+int KeyPolling = 1;
+int ContinueMode = 0;
+int ContinueResume = 0;
+int DecisionBreak = 0;
+std::string SystemName;
+
+namespace {
+
+constexpr const char* kStartupFile = "siminit.com";
+
+// This monitor entry was caused by a user interrupt (cleared at the first
+// prompt outside command files).
+bool interruptedEntry = false;
+
+TimerRec* firstTimer() {
+    if (xQueues.TimerQueue == nullptr) return nullptr;
+    xLink* const head = &xQueues.TimerQueue->Sig.Link;
+    return head->Suc == head ? nullptr : xTimerOf(xSignalOf(head->Suc));
+}
+
+bool viewdeckAttached() { return HubLink.ViewdeckPid != 0; }
+
+// The first ready instance when it is about to start a transition (not
+// suspended in the middle of one).
+ProcessInstance* instanceBeforeTransition() {
+    ProcessInstance* const first = xFirstReady();
+    return first != nullptr && !first->InTransition ? first : nullptr;
+}
+
+// The symbol at which the instance's innermost level starts its transition.
+i32 startSymbol(const ProcessInstance* instance) {
+    if (const ServiceInstance* service = instance->ActiveSrv; service != nullptr) {
+        return service->ProcedureStack != nullptr ? service->ProcedureStack->RestartAddress : service->RestartAddress;
+    }
+    return instance->ProcedureStack != nullptr ? instance->ProcedureStack->RestartAddress : instance->RestartAddress;
+}
+
+void takeInterrupt() {
+    StopRequested = 1;
+    Interrupt = 0;
+    interruptedEntry = true;
+    if (ContinueMode) {
+        ContinueResume = 1;
+    } else {
+        xPrintString("\nExecution interrupted by user\n");
+    }
+    if (xReadingIncludeFile() && !DecisionBreak) xAbandonIncludeFiles();
+    if (ProcessInstance* first = xFirstReady(); first != nullptr) xPrintInstanceInfo(first, "");
+}
+
+// Decides whether the monitor stops on this scheduler turn.
+bool mustStop() {
+    if (!Interrupt && KeyPolling && xKeyboardInterrupt()) Interrupt = 1;
+    if (Interrupt) takeInterrupt();
+    const bool readyEmpty = xFirstReady() == nullptr;
+    TimerRec* const timer = firstTimer();
+    if (ProceedMode == ProceedModeCode::None && !GoForever && readyEmpty && timer == nullptr) StopRequested = 1;
+    if (ProceedMode == ProceedModeCode::Until && xLessEqualTime(ProceedUntil, xQueues.Now)) {
+        StopRequested = 1;
+        ProceedUntil = MaxTime;
+        ProceedMode = ProceedModeCode::None;
+    }
+    if (ProceedMode == ProceedModeCode::ToTimer && readyEmpty && timer != nullptr) {
+        xQueues.Now = timer->Expiry;
+        StopRequested = 1;
+        ProceedMode = ProceedModeCode::None;
+    }
+    if (ErrorStop) {
+        ErrorStop = 0;
+        StopRequested = 1;
+    }
+    // A breakpoint list is scanned only when it holds a breakpoint.
+    if (ProcessInstance* first = instanceBeforeTransition(); first != nullptr) {
+        if (!TransitionBreakpoints.empty() && xCheckTransitionBreakpoints(first)) {
+            StopRequested = 1;
+            xPrintInstanceInfo(first, "");
+        }
+        if (!AtBreakpoints.empty() && xCheckGraphicalBreakpoints(first, startSymbol(first))) StopRequested = 1;
+    }
+    return StopRequested == 1;
+}
+
+// Charges the delay of the symbol at which the next transition starts (there
+// are delays only in performance simulation).
+void delayStartSymbol() {
+    if (PerformanceSimulationOn && instanceBeforeTransition() != nullptr) xDelaySymbol(-1);
+}
+
+void firstStop() {
+    const SystemNode* const system = xSystemNode(nullptr);
+    SystemName = system != nullptr && system->Name != nullptr ? system->Name : "";
+    xPrintf("\nWelcome to the DUR EZUVUZERE. Simulating system %s.\n", SystemName.c_str());
+    EntryState = MonitorEntryState::Welcomed;
+    if (CommandTableRoot == nullptr) xBuildCommandTable();
+    if (viewdeckAttached()) {
+        const std::string directory = xHubGetSourceDirectory();
+        if (!directory.empty()) xSetCurrentDir(directory.c_str());
+    }
+    xHubGrConvInit();
+    if (std::FILE* file = xOpenCommandFile(kStartupFile, true); file != nullptr) xPushIncludeFile(file, {});
+}
+
+void endRunModes() {
+    ProceedUntil = MaxTime;
+    ProceedMode = ProceedModeCode::None;
+    GoForever = 0;
+    xClearStepCounters();
+    NextVisible = 0;
+}
+
+void sendCapturedOutput() {
+    if (!UiCapture.Active) return;
+    xHubSendOutputReply(UiCapture.ReplyTo, UiCapture.Text.c_str());
+    UiCapture.Active = 0;
+}
+
+// The prompt, and what the front end is told, when the command line is used up.
+void prompt() {
+    const bool interruptingLine = interruptedEntry && !DecisionBreak;
+    if (!viewdeckAttached()) {
+        xPrintString("\nCommand : ");
+    } else if (!interruptingLine) {
+        xPrintString("\nCommand :");
+        xPrintString(" ");
+    }
+    if (xReadingIncludeFile()) return;
+    if (EntryState == MonitorEntryState::Welcomed) {
+        if (viewdeckAttached()) xHubViewdeckPrompt();
+        EntryState = MonitorEntryState::Prompted;
+    } else if (interruptingLine) {
+        interruptedEntry = false;
+    } else if (HubLink.Connected && viewdeckAttached()) {
+        if (DecisionBreak) {
+            DecisionBreak = 0;
+            interruptedEntry = false;
+        }
+        xHubViewdeckCommandDone();
+        xHubViewdeckPrompt();
+    } else if (DecisionBreak) {
+        // Without a front end the break at a decision prompt ends here too, so
+        // that later interrupts abandon command files again.
+        DecisionBreak = 0;
+        interruptedEntry = false;
+    }
+}
+
+// Reads the command word; "?" asks for it and "? ?" lists every command.
+MonitorTokenCode readCommandWord(std::string& text) {
+    MonitorTokenCode token = xMonNextToken(text);
+    if (token != xTokQuestion) return token;
+    token = xMonNextToken(text);
+    if (token != xTokQuestion && token != xTokEndOfLine) return token;
+    if (token == xTokQuestion) xMonSkipLine();
+    xPrintString("Enter a command : ");
+    token = xMonNextToken(text);
+    if (token != xTokQuestion) return token;
+    xMonSkipLine();
+    xListCandidateNames(xCommandMask, CommandTableRoot, nullptr);
+    xPrintString(": ");
+    return xMonNextToken(text);
+}
+
+// Passes over the rest of the command, up to and including the next ";" or the
+// end of the line.
+void skipToNextCommand() {
+    while (!xCommandLineUsedUp()) {
+        const int c = xMonGetChar();
+        if (c == ';' || c == '\n' || c == -1) return;
+    }
+}
+
+void skipRestOfLine() {
+    if (!xCommandLineUsedUp()) xMonSkipLine();
+}
+
+void commandLoop() {
+    std::string text;
+    for (;;) {
+        sendCapturedOutput();
+        if (xCommandLineUsedUp()) {
+            prompt();
+            if (!xReadingIncludeFile()) xWaitForBrokerInput();
+        }
+        const MonitorTokenCode token = readCommandWord(text);
+        const bool empty = token == xTokEndOfLine || token == xTokEndOfInput;
+        bool leave = false;
+        if (ContinueResume) {
+            ContinueResume = 0;
+            if (!empty) {
+                leave = true;
+                StopRequested = 0;
+            }
+        }
+        if (empty) continue;
+        const CommandNode* const command = xLookupCommand(text, token, CommandTableRoot);
+        if (command == nullptr) {
+            skipRestOfLine();
+            if (leave) return;
+            continue;
+        }
+        const CommandOutcome outcome = xExecuteCommand(command, text);
+        // The rest of the line after this command stays for the next command,
+        // also when a run command lets the simulation go on first.
+        skipToNextCommand();
+        if (outcome == CommandOutcome::Leave) return;
+        sendCapturedOutput();
+        if (leave) return;
+    }
+}
+
+// The monitor stops: it reads and executes commands until one lets the
+// simulation go on. Rare beside the turns on which it does not stop, so it is
+// kept out of the scheduler's way.
+[[gnu::cold]] void stopForCommands() {
+    if (EntryState == MonitorEntryState::BeforeFirstStop) firstStop();
+    MonitorNow = xQueues.Now;
+    if (!ContinueResume) endRunModes();
+    InMonitor = 1;
+    xDefaultScope();
+    xShowScope(0);
+    commandLoop();
+    delayStartSymbol();
+    InMonitor = 0;
+}
+
+}  // namespace
+
+void xInitMonitor() {
+    Interrupt = 0;
+    ProceedMode = ProceedModeCode::None;
+    GoForever = 0;
+    StopRequested = 1;
+    InMonitor = 0;
+    xClearStepCounters();
+    NextVisible = 0;
+    EntryState = MonitorEntryState::BeforeFirstStop;
+    CreateOverride = 0;
+    MonitorSend = 0;
+    ErrorStop = 0;
+    SavingStateFile = 0;
+    RestoringStateFile = 0;
+    ProceedUntil = MaxTime;
+    xClearBreakpoints();
+    xBuildCommandTable();
+}
+
+void xMonitor() {
+    if (mustStop()) {
+        stopForCommands();
+        return;
+    }
+    delayStartSymbol();
+}

@@ -1,6 +1,0 @@
-// With no signal log open nothing is written.
-#include "monitor/signal_log.h"
-
-void xLogSignal(SignalRec*, int, SymbolNode**, int) {}
-
-void xCloseSignalLogs() {}
