@@ -129,7 +129,7 @@ long RunYearOnKernel() {
 // The argument is the monitor's keyboard polling ("@"): 1 as at start-up, 0 off.
 void KernelYear(benchmark::State& state) {
     StartOnce();
-    KeyPolling = static_cast<int>(state.range(0));
+    MonitorRun.KeyPolling = static_cast<int>(state.range(0));
     long transitions = 0;
     for (auto _ : state) transitions += RunYearOnKernel();
     state.counters["transitions/s"] = benchmark::Counter(static_cast<double>(transitions), benchmark::Counter::kIsRate);

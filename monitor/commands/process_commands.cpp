@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "monitor/input/answers.h"
-#include "monitor/interpreter/monitor.h"
+#include "monitor/interpreter/run_state.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
 #include "monitor/scope/pid_text.h"
@@ -293,7 +293,7 @@ void xSetScopeToInstance(ProcessInstance* instance) {
         ProcessInstance* const owner = xPIdInstance(timer->Sig.Receiver);
         const bool atTimerOwner =
             owner != nullptr && MonitorScope.Instance == owner && MonitorScope.Frame == owner->ProcedureStack;
-        chosenByUser = !(atTimerOwner && xLessTime(MonitorNow, timer->Expiry));
+        chosenByUser = !(atTimerOwner && xLessTime(MonitorRun.MonitorNow, timer->Expiry));
     }
     if (chosenByUser) return;
     xScopeInnermost(instance, instance->ActiveSrv);

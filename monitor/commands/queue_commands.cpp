@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "monitor/interpreter/monitor.h"
+#include "monitor/interpreter/run_state.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
 #include "monitor/scope/pid_text.h"
@@ -60,7 +60,7 @@ SignalRec* readPortEntry(ProcessInstance* instance) {
 
 }  // namespace
 
-void xCmdNow() { xPrintf("Now = %s\n", xTimeToText(MonitorNow)); }
+void xCmdNow() { xPrintf("Now = %s\n", xTimeToText(MonitorRun.MonitorNow)); }
 
 void xCmdListTimer() {
     if (countTimers() == 0) {

@@ -2,7 +2,7 @@
 
 #include "monitor/input/answers.h"
 #include "monitor/trace/delays.h"
-#include "monitor/interpreter/monitor.h"
+#include "monitor/interpreter/run_state.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/trace/step_control.h"
 #include "monitor/trace/text_trace.h"
@@ -33,7 +33,7 @@ CommandOutcome step(i32& counter, bool recordsDepth) {
     if (noWork()) return kStay;
     if (recordsDepth) StepDepth = xProcedureDepthOfRunning();
     counter = xReadCount();
-    StopRequested = 1;
+    MonitorRun.StopRequested = 1;
     return kLeave;
 }
 
@@ -47,7 +47,8 @@ struct OnOffSetting {
     const char* Unchanged;  // one %s: "On" or "Off"
 };
 
-void askOnOff(const OnOffSetting& setting, int& value) {
+template <typename Flag>
+void askOnOff(const OnOffSetting& setting, Flag& value) {
     switch (xAskOnOff(setting.Prompt, "On", "Off")) {
         case 1:
             value = 1;
@@ -80,38 +81,38 @@ void refNotation(int value, int noNew, const char* message) {
 
 CommandOutcome xCmdGo() {
     if (noWork()) return kStay;
-    StopRequested = 0;
+    MonitorRun.StopRequested = 0;
     return kLeave;
 }
 
 CommandOutcome xCmdGoForever() {
-    StopRequested = 0;
-    GoForever = 1;
+    MonitorRun.StopRequested = 0;
+    MonitorRun.GoForever = 1;
     return kLeave;
 }
 
 CommandOutcome xCmdNextTransition() {
     if (noWork()) return kStay;
-    StopRequested = 1;
+    MonitorRun.StopRequested = 1;
     return kLeave;
 }
 
 CommandOutcome xCmdNextVisibleTransition() {
     if (noWork()) return kStay;
-    NextVisible = 1;
-    StopRequested = 0;
+    MonitorRun.NextVisible = 1;
+    MonitorRun.StopRequested = 0;
     return kLeave;
 }
 
 CommandOutcome xCmdProceedUntil() {
     SdlTime until{};
     if (!xReadTimeValue("Time : ", &until)) return kStay;
-    if (xLessTime(until, MonitorNow)) {
+    if (xLessTime(until, MonitorRun.MonitorNow)) {
         xPrintString("Time value less than now\n");
         return kStay;
     }
-    StopRequested = 0;
-    ProceedMode = ProceedModeCode::Until;
+    MonitorRun.StopRequested = 0;
+    MonitorRun.ProceedMode = ProceedModeCode::Until;
     ProceedUntil = until;
     return kLeave;
 }
@@ -120,12 +121,12 @@ CommandOutcome xCmdProceedToTimer() {
     if (noWork()) return kStay;
     if (readyQueueEmpty()) {
         xQueues.Now = xTimerOf(xSignalOf(xQueues.TimerQueue->Sig.Link.Suc))->Expiry;
-        MonitorNow = xQueues.Now;
-        xPrintf("Now = %s\n", xTimeToText(MonitorNow));
+        MonitorRun.MonitorNow = xQueues.Now;
+        xPrintf("Now = %s\n", xTimeToText(MonitorRun.MonitorNow));
         return kStay;
     }
-    StopRequested = 0;
-    ProceedMode = ProceedModeCode::ToTimer;
+    MonitorRun.StopRequested = 0;
+    MonitorRun.ProceedMode = ProceedModeCode::ToTimer;
     return kLeave;
 }
 
@@ -133,13 +134,13 @@ CommandOutcome xCmdFinish() {
     if (noWork()) return kStay;
     StepDepth = xProcedureDepthOfRunning();
     FinishPending = 1;
-    StopRequested = 1;
+    MonitorRun.StopRequested = 1;
     return kLeave;
 }
 
 void xCmdKeyPolling() {
-    KeyPolling = KeyPolling ? 0 : 1;
-    xPrintString(KeyPolling ? "Keyboard polling is now on\n" : "Keyboard polling is now off\n");
+    MonitorRun.KeyPolling = MonitorRun.KeyPolling ? 0 : 1;
+    xPrintString(MonitorRun.KeyPolling ? "Keyboard polling is now on\n" : "Keyboard polling is now off\n");
 }
 
 void xCmdDefineIntegerOutputMode() {
@@ -164,7 +165,7 @@ CommandOutcome xCmdNextStatement() { return step(NextStatementCount, true); }
 CommandOutcome xCmdStepSymbol() { return step(StepSymbolCount, false); }
 CommandOutcome xCmdStepStatement() { return step(StepStatementCount, false); }
 
-void xCmdDefineContinueMode() { askOnOff(kContinueMode, ContinueMode); }
+void xCmdDefineContinueMode() { askOnOff(kContinueMode, MonitorRun.ContinueMode); }
 void xCmdPerformanceSimulation() { askOnOff(kPerformanceSimulation, PerformanceSimulationOn); }
 void xCmdDisplayArrayWithIndex() { askOnOff(kDisplayArrayWithIndex, DisplayArrayWithIndex); }
 

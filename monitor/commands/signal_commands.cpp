@@ -5,7 +5,7 @@
 
 #include "monitor/interpreter/command_codes.h"
 #include "runtime/input/lexer.h"
-#include "monitor/interpreter/monitor.h"
+#include "monitor/interpreter/run_state.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
 #include "monitor/scope/pid_text.h"

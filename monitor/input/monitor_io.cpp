@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runtime/input/lexer.h"
-#include "monitor/interpreter/monitor.h"
+#include "monitor/interpreter/run_state.h"
 #include "monitor/trace/msc_trace.h"
 #include "monitor/input/names.h"
 #include "monitor/trace/signal_log.h"
@@ -390,13 +390,13 @@ void xInitMonitorIO() {
     IntegerWriteFormat = "%d";
 
     TraceSuppress = 0;
-    SystemName.clear();
+    MonitorRun.SystemName.clear();
     AllTraceOff = 0;
     DefaultTraceLevel = 4;
     DefaultGRTraceLevel = 0;
     DefaultMscTraceLevel = 1;
 
-    KeyPolling = 1;
+    MonitorRun.KeyPolling = 1;
     xConsoleIsTerminal = platform::ConsoleIsTerminal();
     UiCommand = {};
     UiCommand.UiInputMode = HubLink.ViewdeckPid != 0 ? 1 : 0;

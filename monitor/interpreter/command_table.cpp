@@ -7,7 +7,7 @@
 
 #include "monitor/input/answers.h"
 #include "monitor/trace/breakpoints.h"
-#include "monitor/interpreter/monitor.h"
+#include "monitor/interpreter/run_state.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/commands/msc_commands.h"
 #include "monitor/input/names.h"
@@ -260,7 +260,7 @@ void xAddCommand(const char* name, CommandCode code) {
 }
 
 void xBuildCommandTable() {
-    CommandTableRoot = &commandTableRoot;
+    MonitorRun.CommandTableRoot = &commandTableRoot;
     if (commandTableRoot.FirstChild != nullptr) return;
     for (const CommandEntry& entry : kCommands) {
         if (!entry.BusOnly || HubLink.Connected) xAddCommand(entry.Name, entry.Code);

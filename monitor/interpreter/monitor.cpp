@@ -19,20 +19,6 @@
 #include "runtime/values/value_writer.h"
 #include "toolbus/hub.h"
 
-int StopRequested = 0;
-int InMonitor = 0;
-SdlTime MonitorNow = {0, 0};
-int Interrupt = 0;
-ProceedModeCode ProceedMode = ProceedModeCode::None;
-int GoForever = 0;
-int NextVisible = 0;
-MonitorEntryState EntryState = MonitorEntryState::BeforeFirstStop;
-SymbolNode* CommandTableRoot = nullptr;
-int KeyPolling = 1;
-int ContinueMode = 0;
-int ContinueResume = 0;
-int DecisionBreak = 0;
-std::string SystemName;
 
 namespace {
 
@@ -66,48 +52,48 @@ i32 startSymbol(const ProcessInstance* instance) {
 }
 
 void takeInterrupt() {
-    StopRequested = 1;
-    Interrupt = 0;
+    MonitorRun.StopRequested = 1;
+    MonitorRun.Interrupt = 0;
     interruptedEntry = true;
-    if (ContinueMode) {
-        ContinueResume = 1;
+    if (MonitorRun.ContinueMode) {
+        MonitorRun.ContinueResume = 1;
     } else {
         xPrintString("\nExecution interrupted by user\n");
     }
-    if (xReadingIncludeFile() && !DecisionBreak) xAbandonIncludeFiles();
+    if (xReadingIncludeFile() && !MonitorRun.DecisionBreak) xAbandonIncludeFiles();
     if (ProcessInstance* first = xFirstReady(); first != nullptr) xPrintInstanceInfo(first, "");
 }
 
 // Decides whether the monitor stops on this scheduler turn.
 bool mustStop() {
-    if (!Interrupt && KeyPolling && xKeyboardInterrupt()) Interrupt = 1;
-    if (Interrupt) takeInterrupt();
+    if (!MonitorRun.Interrupt && MonitorRun.KeyPolling && xKeyboardInterrupt()) MonitorRun.Interrupt = 1;
+    if (MonitorRun.Interrupt) takeInterrupt();
     const bool readyEmpty = xFirstReady() == nullptr;
     TimerRec* const timer = firstTimer();
-    if (ProceedMode == ProceedModeCode::None && !GoForever && readyEmpty && timer == nullptr) StopRequested = 1;
-    if (ProceedMode == ProceedModeCode::Until && xLessEqualTime(ProceedUntil, xQueues.Now)) {
-        StopRequested = 1;
+    if (MonitorRun.ProceedMode == ProceedModeCode::None && !MonitorRun.GoForever && readyEmpty && timer == nullptr) MonitorRun.StopRequested = 1;
+    if (MonitorRun.ProceedMode == ProceedModeCode::Until && xLessEqualTime(ProceedUntil, xQueues.Now)) {
+        MonitorRun.StopRequested = 1;
         ProceedUntil = MaxTime;
-        ProceedMode = ProceedModeCode::None;
+        MonitorRun.ProceedMode = ProceedModeCode::None;
     }
-    if (ProceedMode == ProceedModeCode::ToTimer && readyEmpty && timer != nullptr) {
+    if (MonitorRun.ProceedMode == ProceedModeCode::ToTimer && readyEmpty && timer != nullptr) {
         xQueues.Now = timer->Expiry;
-        StopRequested = 1;
-        ProceedMode = ProceedModeCode::None;
+        MonitorRun.StopRequested = 1;
+        MonitorRun.ProceedMode = ProceedModeCode::None;
     }
     if (ErrorStop) {
         ErrorStop = 0;
-        StopRequested = 1;
+        MonitorRun.StopRequested = 1;
     }
     // A breakpoint list is scanned only when it holds a breakpoint.
     if (ProcessInstance* first = instanceBeforeTransition(); first != nullptr) {
         if (!TransitionBreakpoints.empty() && xCheckTransitionBreakpoints(first)) {
-            StopRequested = 1;
+            MonitorRun.StopRequested = 1;
             xPrintInstanceInfo(first, "");
         }
-        if (!AtBreakpoints.empty() && xCheckGraphicalBreakpoints(first, startSymbol(first))) StopRequested = 1;
+        if (!AtBreakpoints.empty() && xCheckGraphicalBreakpoints(first, startSymbol(first))) MonitorRun.StopRequested = 1;
     }
-    return StopRequested == 1;
+    return MonitorRun.StopRequested == 1;
 }
 
 // Charges the delay of the symbol at which the next transition starts (there
@@ -118,10 +104,10 @@ void delayStartSymbol() {
 
 void firstStop() {
     const SystemNode* const system = xSystemNode(nullptr);
-    SystemName = system != nullptr && system->Name != nullptr ? system->Name : "";
-    xPrintf("\nWelcome to the DUR EZUVUZERE. Simulating system %s.\n", SystemName.c_str());
-    EntryState = MonitorEntryState::Welcomed;
-    if (CommandTableRoot == nullptr) xBuildCommandTable();
+    MonitorRun.SystemName = system != nullptr && system->Name != nullptr ? system->Name : "";
+    xPrintf("\nWelcome to the DUR EZUVUZERE. Simulating system %s.\n", MonitorRun.SystemName.c_str());
+    MonitorRun.EntryState = MonitorEntryState::Welcomed;
+    if (MonitorRun.CommandTableRoot == nullptr) xBuildCommandTable();
     if (viewdeckAttached()) {
         const std::string directory = xHubGetSourceDirectory();
         if (!directory.empty()) xSetCurrentDir(directory.c_str());
@@ -132,10 +118,10 @@ void firstStop() {
 
 void endRunModes() {
     ProceedUntil = MaxTime;
-    ProceedMode = ProceedModeCode::None;
-    GoForever = 0;
+    MonitorRun.ProceedMode = ProceedModeCode::None;
+    MonitorRun.GoForever = 0;
     xClearStepCounters();
-    NextVisible = 0;
+    MonitorRun.NextVisible = 0;
 }
 
 void sendCapturedOutput() {
@@ -146,7 +132,7 @@ void sendCapturedOutput() {
 
 // The prompt, and what the front end is told, when the command line is used up.
 void prompt() {
-    const bool interruptingLine = interruptedEntry && !DecisionBreak;
+    const bool interruptingLine = interruptedEntry && !MonitorRun.DecisionBreak;
     if (!viewdeckAttached()) {
         xPrintString("\nCommand : ");
     } else if (!interruptingLine) {
@@ -154,22 +140,22 @@ void prompt() {
         xPrintString(" ");
     }
     if (xReadingIncludeFile()) return;
-    if (EntryState == MonitorEntryState::Welcomed) {
+    if (MonitorRun.EntryState == MonitorEntryState::Welcomed) {
         if (viewdeckAttached()) xHubViewdeckPrompt();
-        EntryState = MonitorEntryState::Prompted;
+        MonitorRun.EntryState = MonitorEntryState::Prompted;
     } else if (interruptingLine) {
         interruptedEntry = false;
     } else if (HubLink.Connected && viewdeckAttached()) {
-        if (DecisionBreak) {
-            DecisionBreak = 0;
+        if (MonitorRun.DecisionBreak) {
+            MonitorRun.DecisionBreak = 0;
             interruptedEntry = false;
         }
         xHubViewdeckCommandDone();
         xHubViewdeckPrompt();
-    } else if (DecisionBreak) {
+    } else if (MonitorRun.DecisionBreak) {
         // Without a front end the break at a decision prompt ends here too, so
         // that later interrupts abandon command files again.
-        DecisionBreak = 0;
+        MonitorRun.DecisionBreak = 0;
         interruptedEntry = false;
     }
 }
@@ -185,7 +171,7 @@ MonitorTokenCode readCommandWord(std::string& text) {
     token = xMonNextToken(text);
     if (token != xTokQuestion) return token;
     xMonSkipLine();
-    xListCandidateNames(xCommandMask, CommandTableRoot, nullptr);
+    xListCandidateNames(xCommandMask, MonitorRun.CommandTableRoot, nullptr);
     xPrintString(": ");
     return xMonNextToken(text);
 }
@@ -214,15 +200,15 @@ void commandLoop() {
         const MonitorTokenCode token = readCommandWord(text);
         const bool empty = token == xTokEndOfLine || token == xTokEndOfInput;
         bool leave = false;
-        if (ContinueResume) {
-            ContinueResume = 0;
+        if (MonitorRun.ContinueResume) {
+            MonitorRun.ContinueResume = 0;
             if (!empty) {
                 leave = true;
-                StopRequested = 0;
+                MonitorRun.StopRequested = 0;
             }
         }
         if (empty) continue;
-        const CommandNode* const command = xLookupCommand(text, token, CommandTableRoot);
+        const CommandNode* const command = xLookupCommand(text, token, MonitorRun.CommandTableRoot);
         if (command == nullptr) {
             skipRestOfLine();
             if (leave) return;
@@ -242,28 +228,28 @@ void commandLoop() {
 // simulation go on. Rare beside the turns on which it does not stop, so it is
 // kept out of the scheduler's way.
 [[gnu::cold]] void stopForCommands() {
-    if (EntryState == MonitorEntryState::BeforeFirstStop) firstStop();
-    MonitorNow = xQueues.Now;
-    if (!ContinueResume) endRunModes();
-    InMonitor = 1;
+    if (MonitorRun.EntryState == MonitorEntryState::BeforeFirstStop) firstStop();
+    MonitorRun.MonitorNow = xQueues.Now;
+    if (!MonitorRun.ContinueResume) endRunModes();
+    MonitorRun.InMonitor = 1;
     xDefaultScope();
     xShowScope(0);
     commandLoop();
     delayStartSymbol();
-    InMonitor = 0;
+    MonitorRun.InMonitor = 0;
 }
 
 }  // namespace
 
 void xInitMonitor() {
-    Interrupt = 0;
-    ProceedMode = ProceedModeCode::None;
-    GoForever = 0;
-    StopRequested = 1;
-    InMonitor = 0;
+    MonitorRun.Interrupt = 0;
+    MonitorRun.ProceedMode = ProceedModeCode::None;
+    MonitorRun.GoForever = 0;
+    MonitorRun.StopRequested = 1;
+    MonitorRun.InMonitor = 0;
     xClearStepCounters();
-    NextVisible = 0;
-    EntryState = MonitorEntryState::BeforeFirstStop;
+    MonitorRun.NextVisible = 0;
+    MonitorRun.EntryState = MonitorEntryState::BeforeFirstStop;
     CreateOverride = 0;
     MonitorSend = 0;
     ErrorStop = 0;

@@ -30,7 +30,7 @@ void installValueEvents() {
     e.NameRefAddress = xNameRefAddress;
     e.NameNeedsQualifier = xNameNeedsQualifier;
     e.PathQualifier = xPathQualifier;
-    e.MonitorNow = [] { return MonitorNow; };
+    e.MonitorNow = [] { return MonitorRun.MonitorNow; };
     e.MscLogActive = [] { return MscLog.Active; };
     e.OwnDataTraced = [] { return xTraceOn(xEvOwnData, nullptr); };
 }

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "runtime/input/lexer.h"
-#include "monitor/interpreter/monitor.h"
+#include "monitor/interpreter/run_state.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
 #include "monitor/scope/pid_text.h"
@@ -23,7 +23,7 @@ constexpr int kNameWidth = 27;  // the PId and level names of Stack and the proc
 constexpr int kStateWidth = 20;
 constexpr int kLevelWidth = 24;  // the service and frame lines below a process line
 
-bool isDue(const TimerRec* timer) { return xLessEqualTime(timer->Expiry, MonitorNow); }
+bool isDue(const TimerRec* timer) { return xLessEqualTime(timer->Expiry, MonitorRun.MonitorNow); }
 
 // The owner of the timer, with its procedure stack, as the scope.
 void scopeTimerOwner(const TimerRec* timer) {

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "monitor/interpreter/monitor.h"
+#include "monitor/interpreter/run_state.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
 #include "monitor/scope/pid_text.h"
@@ -402,9 +402,9 @@ void writeReadyQueue() {
 }
 
 void writeStateFile() {
-    put("! System " + SystemName + "\n");
+    put("! System " + MonitorRun.SystemName + "\n");
     xWriteCreateLines(&xSymbolTableRoot);
-    put("xSet Now " + std::string(xTimeToText(MonitorNow)) + "\n");
+    put("xSet Now " + std::string(xTimeToText(MonitorRun.MonitorNow)) + "\n");
     xSaveInstancesOfUnit(&xSymbolTableRoot);
     writeTimers();
     xWriteStopLines(&xSymbolTableRoot);

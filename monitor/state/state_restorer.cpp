@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <string>
 
-#include "monitor/interpreter/monitor.h"
+#include "monitor/interpreter/run_state.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
 #include "monitor/commands/process_commands.h"
@@ -481,7 +481,7 @@ void setNow() {
         return;
     }
     xQueues.Now = now;
-    MonitorNow = xQueues.Now;
+    MonitorRun.MonitorNow = xQueues.Now;
 }
 
 void setReplySignal() {

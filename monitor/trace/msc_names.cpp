@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "monitor/interpreter/monitor.h"
+#include "monitor/interpreter/run_state.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/trace/msc_trace.h"
 #include "monitor/scope/running_unit.h"
@@ -104,7 +104,7 @@ void writeName(PId pid, SignalRec* signal, bool withChannel) {
 }
 
 void writeReference(const char* reference) {
-    if (InMonitor != 0) return;
+    if (MonitorRun.InMonitor != 0) return;
     xMscAppend(" ");
     xMscAppend(reference != nullptr ? reference : "");
 }
@@ -345,7 +345,7 @@ void xMscFindChannel(PId pid, SignalRec* signal, int senderSide, SymbolNode** pa
     xMscWriteInstance(pid, signal);
 }
 
-SdlTime xMscTime() { return InMonitor != 0 ? MonitorNow : xNow(); }
+SdlTime xMscTime() { return MonitorRun.InMonitor != 0 ? MonitorRun.MonitorNow : xNow(); }
 
 void xMscWriteNow() {
     const SdlTime now = xMscTime();

@@ -4,7 +4,8 @@
 
 #include "monitor/trace/breakpoints.h"
 #include "runtime/input/lexer.h"
-#include "monitor/interpreter/monitor.h"
+#include "monitor/interpreter/run_state.h"
+#include "runtime/kernel/kernel_events.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/scope/running_unit.h"
 #include "runtime/kernel/kernel.h"
@@ -62,22 +63,22 @@ i32 xProcedureDepthOfRunning() {
 int xMonitorShouldStop(i32 symbolNumber, int isSymbolStart) {
     if (ErrorStop) {
         ErrorStop = 0;
-        StopRequested = 1;
+        MonitorRun.StopRequested = 1;
         return 1;
     }
-    if (Interrupt) return 1;
+    if (MonitorRun.Interrupt) return 1;
     if (++BusPollCount > kBusPollInterval) {
         BusPollCount = 0;
         xHubPoll();
     }
-    if (KeyPolling && xKeyboardInterrupt()) {
-        Interrupt = 1;
+    if (MonitorRun.KeyPolling && xKeyboardInterrupt()) {
+        MonitorRun.Interrupt = 1;
         return 1;
     }
     // A breakpoint list is scanned only when it holds a breakpoint.
     if ((!VariableBreakpoints.empty() && xCheckVariableBreakpoints()) ||
         (!AtBreakpoints.empty() && xCheckGraphicalBreakpoints(xFirstReady(), symbolNumber))) {
-        StopRequested = 1;
+        MonitorRun.StopRequested = 1;
         return 1;
     }
     if (isSymbolStart && countDown(StepSymbolCount)) return 1;

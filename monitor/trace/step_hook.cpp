@@ -6,7 +6,7 @@
 
 #include "monitor/trace/delays.h"
 #include "runtime/input/lexer.h"
-#include "monitor/interpreter/monitor.h"
+#include "monitor/interpreter/run_state.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/trace/msc_trace.h"
 #include "monitor/scope/running_unit.h"
@@ -222,8 +222,8 @@ void xAskDecisionPath(int* answer, int count, const i32 symbols[], const char* c
         } else {
             chosen = path;
             if (token == xTokName && xMatchName(text.c_str(), "break") == 2) {
-                Interrupt = 1;  // as if typed: the monitor stops after this step
-                DecisionBreak = 1;
+                MonitorRun.Interrupt = 1;  // as if typed: the monitor stops after this step
+                MonitorRun.DecisionBreak = 1;
             }
         }
         if (token != xTokEndOfLine && token != xTokEndOfInput) xMonSkipLine();

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "monitor/trace/breakpoints.h"
-#include "monitor/interpreter/monitor.h"
+#include "monitor/interpreter/run_state.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
 #include "monitor/scope/pid_text.h"
@@ -106,14 +106,14 @@ void printTimerSent(SignalRec* signal) {
 
 void testOutputBreakpoints(SignalRec* signal) {
     if (TraceSuppress == 0 && !OutputBreakpoints.empty() && xCheckOutputBreakpoints(signal)) {
-        StopRequested = 1;
+        MonitorRun.StopRequested = 1;
         StepStatementCount = 1;
     }
 }
 
 // The Next-Visible stop request of NEXTSTATE and STOP.
 void requestVisibleStop(ProcessInstance* instance) {
-    if (NextVisible && xTraceOn(xEvVisible, instance)) StopRequested = 1;
+    if (MonitorRun.NextVisible && xTraceOn(xEvVisible, instance)) MonitorRun.StopRequested = 1;
 }
 
 // Starts one parameter of a "Parameter(s) :" list.

@@ -45,7 +45,7 @@ protected:
             while (!xCommandLineUsedUp() || xReadingIncludeFile()) {
                 const MonitorTokenCode token = xMonNextToken(text);
                 if (token == xTokEndOfLine || token == xTokEndOfInput) continue;
-                const CommandNode* const command = xLookupCommand(text, token, CommandTableRoot);
+                const CommandNode* const command = xLookupCommand(text, token, MonitorRun.CommandTableRoot);
                 if (command != nullptr) xExecuteCommand(command, text);
                 while (!xCommandLineUsedUp()) {
                     const int c = xMonGetChar();

@@ -48,10 +48,10 @@ void ResetTraceLevels() {
     DefaultMscTraceLevel = 1;
     AllTraceOff = 0;
     TraceSuppress = 0;
-    NextVisible = 0;
-    StopRequested = 0;
+    MonitorRun.NextVisible = 0;
+    MonitorRun.StopRequested = 0;
     ErrorStop = 0;
-    Interrupt = 0;
+    MonitorRun.Interrupt = 0;
     xClearStepCounters();
 }
 

@@ -124,12 +124,12 @@ protected:
         savedCurrent_ = CurrentSymbolRef;
         savedPrevious_ = PreviousSymbolRef;
         xQueues.Now = {120, 0};
-        InMonitor = 0;
-        MonitorNow = {100, 0};
+        MonitorRun.InMonitor = 0;
+        MonitorRun.MonitorNow = {100, 0};
         CurrentSymbolRef = kRef;
         PreviousSymbolRef = kPreviousRef;
-        savedSystemName_ = SystemName;
-        SystemName = "Wakeminder";
+        savedSystemName_ = MonitorRun.SystemName;
+        MonitorRun.SystemName = "Wakeminder";
         const char* limit = std::getenv("KMTMSCMAXPARAMLENGTH");
         if (limit != nullptr) savedLimit_ = limit;
         unsetenv("KMTMSCMAXPARAMLENGTH");
@@ -158,9 +158,9 @@ protected:
         xQueues.Now = savedNow_;
         CurrentSymbolRef = savedCurrent_;
         PreviousSymbolRef = savedPrevious_;
-        SystemName = savedSystemName_;
+        MonitorRun.SystemName = savedSystemName_;
         WakeminderBlock.MscTraceLevel = -1;
-        InMonitor = 0;
+        MonitorRun.InMonitor = 0;
         if (savedLimit_) setenv("KMTMSCMAXPARAMLENGTH", savedLimit_->c_str(), 1);
         MscMaxParamLength = {};
     }
@@ -221,7 +221,7 @@ TEST_F(MscTraceTest, OutputsBetweenInstancesAndToTheEnvironment) {
 }
 
 TEST_F(MscTraceTest, OutputFromTheMonitorHasTheMonitorsTimeAndNoReference) {
-    InMonitor = 1;
+    MonitorRun.InMonitor = 1;
     SignalRec button = Plain(bMinButtonPressedNode, SelfOf(InputManNode), EnvPId);
     xMscOutput(&button, 1, PathBuffer, -1);
     EXPECT_EQ(Logged(), "env_0 : out bMinButtonPressed,1  to InputMan_1_2; /* #KMTNOW(100.0000) */\n\n");
@@ -434,7 +434,7 @@ TEST_F(MscTraceTest, TimerSetResetAndLostTimeout) {
     MscLog.ExplicitReset = 0;
     xMscResetTimer(&timer);
     xMscLostTimeout(&timer);
-    InMonitor = 1;
+    MonitorRun.InMonitor = 1;
     xMscSetTimer({130, 500000000}, &timer);
     EXPECT_EQ(Logged(),
               "TimeUpdater_1_1 : set waitMinuteTimer,1 (60.0000); /* #KMTNOW(120.0000) #KMTREF(current) */\n\n"

@@ -32,7 +32,7 @@ void Prepare(Setup setup) {
     if (setup == Setup::Suspended) {
         Command("Output-To bMinButtonPressed InputMan\n");
         session::SuspendNextTransition();
-        MonitorNow = xQueues.Now;
+        MonitorRun.MonitorNow = xQueues.Now;
         xDefaultScope();
     }
     if (setup == Setup::NoScope) MonitorScope = {nullptr, nullptr, nullptr};

@@ -35,10 +35,10 @@ TEST_F(SessionTest, DefaultScopeFollowsWhatActsNext) {
         Command("Output-To bMinButtonPressed InputMan\n");
         xDefaultScope();
         EXPECT_EQ(Scope(), "Process scope : InputMan:1\n");  // the head of the ready queue
-        MonitorNow = {60, 0};
+        MonitorRun.MonitorNow = {60, 0};
         xDefaultScope();
         EXPECT_EQ(Scope(), "Process scope : TimeUpdater:1\n");  // a due timer expires first
-        MonitorNow = {0, 0};
+        MonitorRun.MonitorNow = {0, 0};
         session::RunReady();
         ClearTimers();
         xDefaultScope();

@@ -19,7 +19,7 @@ void SessionTest::InSession(const std::function<void()>& body) {
     const pid_t child = fork();
     ASSERT_GE(child, 0) << "no child process";
     if (child == 0) {
-        MonitorNow = xQueues.Now;
+        MonitorRun.MonitorNow = xQueues.Now;
         xDefaultScope();
         body();
         std::fflush(stdout);
@@ -75,7 +75,7 @@ std::string Command(const std::string& lines) {
     return wmtest::Printed([] {
         std::string text;
         const MonitorTokenCode token = xMonNextToken(text);
-        const CommandNode* const command = xLookupCommand(text, token, CommandTableRoot);
+        const CommandNode* const command = xLookupCommand(text, token, MonitorRun.CommandTableRoot);
         if (command != nullptr) xExecuteCommand(command, text);
     });
 }
@@ -92,7 +92,7 @@ void SuspendNextTransition() {
     StepStatementCount = 1;
     wmtest::Printed([] { xSchedulerTurn(); });
     StepStatementCount = 0;
-    StopRequested = 0;
+    MonitorRun.StopRequested = 0;
 }
 
 std::string Snapshot() {

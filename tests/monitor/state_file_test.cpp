@@ -47,7 +47,7 @@ void runInput() {
         while (!xCommandLineUsedUp()) {
             const MonitorTokenCode token = xMonNextToken(text);
             if (token == xTokEndOfLine || token == xTokEndOfInput || token == xTokSemicolon) continue;
-            const CommandNode* const command = xLookupCommand(text, token, CommandTableRoot);
+            const CommandNode* const command = xLookupCommand(text, token, MonitorRun.CommandTableRoot);
             if (command == nullptr) {
                 if (!xCommandLineUsedUp()) xMonSkipLine();
                 continue;
@@ -124,7 +124,7 @@ std::string fileText(const std::string& path) {
 // The state file of the current state, saved as the monitor would when it
 // stops now.
 std::string saveState(const std::string& path) {
-    MonitorNow = xQueues.Now;
+    MonitorRun.MonitorNow = xQueues.Now;
     EXPECT_EQ(run("Save-State " + path), "");
     return fileText(path);
 }
@@ -226,9 +226,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StateFileTest, FreshStateFileNamesEveryInstanceAndTheQueues) {
     EXPECT_EQ(initial_.substr(0, initial_.find("\n\n")),
-              "! System " + SystemName +
+              "! System " + MonitorRun.SystemName +
                   "\nCreate env null\nCreate TimeUpdater null\nCreate InputMan null\nCreate AlarmMan null\n"
-                  "Create ActualAlarm null\nxSet Now " + xTimeToText(MonitorNow));
+                  "Create ActualAlarm null\nxSet Now " + xTimeToText(MonitorRun.MonitorNow));
     EXPECT_NE(initial_.find("Set-Scope TimeUpdater:1\nxSet Nextstate 1\nxSet RestartAddress 0\n"
                             "Assign-Value Parent null\nAssign-Value Offspring null\nAssign-Value Sender null\n"
                             "Assign-Value Hour 0\nAssign-Value Minute 0\nAssign-Value Delay 60.0000\n"
@@ -259,7 +259,7 @@ TEST_F(StateFileTest, ReadyQueuePlaceCountsTheEntriesAlreadyThere) {
 
 TEST_F(StateFileTest, DecisionErrorStateAndNegativeDurationsSurvive) {
     Instance(AlarmManNode)->State = -2;
-    xQueues.Now = MonitorNow = {30, 0};  // a signed duration is not taken relative to Now
+    xQueues.Now = MonitorRun.MonitorNow = {30, 0};  // a signed duration is not taken relative to Now
     EXPECT_EQ(run("Assign-Value (TimeUpdater) Delay -1.5"), "Value assigned\nDelay (duration) = -1.5000\n");
     const std::string saved = Save();
     EXPECT_NE(saved.find("xSet Nextstate -2\n"), std::string::npos);
@@ -485,7 +485,7 @@ TEST_F(StateFileTest, RestoreBeyondTwentyCommandFilesIsRefused) {
     for (int depth = 0; depth < xMaxIncludeDepth; ++depth) xPushIncludeFile(std::tmpfile(), {});
     EXPECT_EQ(Printed([this] {
                   Feed("Restore-State " + path_ + "\n");
-                  const CommandNode* const command = xLookupCommand("Restore-State", xTokName, CommandTableRoot);
+                  const CommandNode* const command = xLookupCommand("Restore-State", xTokName, MonitorRun.CommandTableRoot);
                   std::string text;
                   xMonNextToken(text);
                   xExecuteCommand(command, text);

@@ -115,15 +115,15 @@ TEST_F(StopTest, DepthIsTheRunningInstancesOwnStack) {
 
 TEST_F(StopTest, AnErrorComesFirstAndAnInterruptDoesNotRequestTheMonitor) {
     ErrorStop = 1;
-    Interrupt = 1;
+    MonitorRun.Interrupt = 1;
     EXPECT_EQ(xMonitorShouldStop(5, 1), 1);
     EXPECT_EQ(ErrorStop, 0);
-    EXPECT_EQ(StopRequested, 1);
-    StopRequested = 0;
+    EXPECT_EQ(MonitorRun.StopRequested, 1);
+    MonitorRun.StopRequested = 0;
     EXPECT_EQ(xMonitorShouldStop(5, 1), 1);
-    EXPECT_EQ(Interrupt, 1);
-    EXPECT_EQ(StopRequested, 0);
-    Interrupt = 0;
+    EXPECT_EQ(MonitorRun.Interrupt, 1);
+    EXPECT_EQ(MonitorRun.StopRequested, 0);
+    MonitorRun.Interrupt = 0;
 }
 
 TEST_F(StopTest, TheRelayhubIsPolledOnEveryHundredAndFirstCall) {
@@ -136,13 +136,13 @@ TEST_F(StopTest, TheRelayhubIsPolledOnEveryHundredAndFirstCall) {
 
 TEST_F(StopTest, APendingToolLineInterruptsOnlyWhileKeysArePolled) {
     UiCommand.Pending = 1;
-    KeyPolling = 0;
+    MonitorRun.KeyPolling = 0;
     EXPECT_EQ(xMonitorShouldStop(5, 1), 0);
-    EXPECT_EQ(Interrupt, 0);
-    KeyPolling = 1;
+    EXPECT_EQ(MonitorRun.Interrupt, 0);
+    MonitorRun.KeyPolling = 1;
     EXPECT_EQ(xMonitorShouldStop(5, 1), 1);
-    EXPECT_EQ(Interrupt, 1);
-    Interrupt = 0;
+    EXPECT_EQ(MonitorRun.Interrupt, 1);
+    MonitorRun.Interrupt = 0;
     UiCommand.Pending = 0;
 }
 
@@ -151,7 +151,7 @@ TEST_F(StopTest, ABreakpointStopsBeforeTheStepCountersAndRequestsTheMonitor) {
     StepStatementCount = 3;
     AtBreakpoints.push_back({"122", &TimeUpdaterNode, 5, "Now"});
     EXPECT_EQ(Printed([] { EXPECT_EQ(xMonitorShouldStop(5, 1), 1); }), "\nBreakpoint matched at 122\n");
-    EXPECT_EQ(StopRequested, 1);
+    EXPECT_EQ(MonitorRun.StopRequested, 1);
     EXPECT_EQ(StepStatementCount, 3);
     EXPECT_EQ(std::string(MonitorIo.Cursor), "Now\n");
     EXPECT_EQ(Printed([] { EXPECT_EQ(xMonitorShouldStop(6, 1), 0); }), "");
@@ -168,7 +168,7 @@ TEST_F(StopTest, VariableBreakpointsComeBeforeGraphicalOnes) {
     AtBreakpoints.push_back({"122", &TimeUpdaterNode, 5, "List-Timer"});
     EXPECT_EQ(Printed([] { EXPECT_EQ(xMonitorShouldStop(5, 1), 1); }),
               "\nBreakpoint matched by variable change.\nOld value = 5\nNew value Minute (integer) = 0\n");
-    EXPECT_EQ(StopRequested, 1);
+    EXPECT_EQ(MonitorRun.StopRequested, 1);
     EXPECT_EQ(std::string(MonitorIo.Cursor), "Now\n");
 }
 
@@ -237,7 +237,7 @@ TEST_F(ResumeTest, AGraphicalBreakpointStopsTheTickBeforeItsSymbol) {
     AtBreakpoints.push_back({"200", &TimeUpdaterNode, 13, "Examine-Variable Minute"});
     const std::string printed = RunTransition();
     EXPECT_EQ(instance_.Header.RestartAddress, 13);
-    EXPECT_EQ(StopRequested, 1);
+    EXPECT_EQ(MonitorRun.StopRequested, 1);
     EXPECT_NE(printed.find("\nBreakpoint matched at 200\n"), std::string::npos) << printed;
     EXPECT_EQ(std::string(MonitorIo.Cursor), "Examine-Variable Minute\n");
 }

@@ -120,14 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"FinishOutsideProceduresRunsToTheEnd", [] { FinishPending = 1; }, {1, 0, 1}, 0},
                       StepCase{"NothingArmed", [] {}, {1, 1, 1}, 0},
                       StepCase{"ErrorStopsAtOnce", [] { ErrorStop = 1; }, {0}, 1},
-                      StepCase{"InterruptStopsAtOnce", [] { Interrupt = 1; }, {0}, 1}),
+                      StepCase{"InterruptStopsAtOnce", [] { MonitorRun.Interrupt = 1; }, {0}, 1}),
     [](const auto& info) { return std::string(info.param.Case); });
 
 TEST_F(StepHookTest, ErrorStopRequestsTheMonitorAndIsCleared) {
     ErrorStop = 1;
     EXPECT_EQ(xMonitorShouldStop(5, 1), 1);
     EXPECT_EQ(ErrorStop, 0);
-    EXPECT_EQ(StopRequested, 1);
+    EXPECT_EQ(MonitorRun.StopRequested, 1);
 }
 
 TEST_F(StepHookTest, NextSymbolIsWhereTheFirstReadyInstanceStartsOrResumes) {
@@ -238,8 +238,8 @@ namespace {
 class DecisionPathTest : public InputTest {
 protected:
     void TearDown() override {
-        Interrupt = 0;
-        DecisionBreak = 0;
+        MonitorRun.Interrupt = 0;
+        MonitorRun.DecisionBreak = 0;
         InputTest::TearDown();
     }
 };
@@ -253,7 +253,7 @@ TEST_F(DecisionPathTest, AsksUntilALegalPathIsChosen) {
               "Enter path : 1 /* \"yes\" */ \n2 /* \"no\" */ : Error in value, must be in range 1..2\n"
               "Enter path : Error in value\nEnter path : Illegal value, must be in range 1..2\nEnter path : ");
     EXPECT_EQ(answer, 2);
-    EXPECT_EQ(Interrupt, 0);
+    EXPECT_EQ(MonitorRun.Interrupt, 0);
 }
 
 TEST_F(DecisionPathTest, QuestionMarkAfterAPathShowsItsSymbol) {
@@ -265,8 +265,8 @@ TEST_F(DecisionPathTest, QuestionMarkAfterAPathShowsItsSymbol) {
     EXPECT_EQ(Printed([&] { xAskDecisionPath(&answer, 2, symbols, nullptr, 0); }),
               "Enter path : 1 2 : KMT reference: " + TimeUpdaterRef(17) + "\nEnter path : ");
     EXPECT_EQ(answer, 1);
-    EXPECT_EQ(Interrupt, 1);
-    EXPECT_EQ(DecisionBreak, 1);
+    EXPECT_EQ(MonitorRun.Interrupt, 1);
+    EXPECT_EQ(MonitorRun.DecisionBreak, 1);
 }
 
 }  // namespace

@@ -190,12 +190,12 @@ TEST_F(PrinterTest, NextstateNamesTheNewStateAndRequestsTheVisibleStop) {
     DefaultTraceLevel = 3;
     EXPECT_EQ(Printed([&] { xTraceNextstate(t, 1); }), "*** NEXTSTATE  WaitForTimeUpdate\n");
     DefaultTraceLevel = 0;
-    NextVisible = 1;
+    MonitorRun.NextVisible = 1;
     EXPECT_EQ(Printed([&] { xTraceNextstate(t, 1); }), "");
-    EXPECT_EQ(StopRequested, 0);
+    EXPECT_EQ(MonitorRun.StopRequested, 0);
     DefaultTraceLevel = 1;
     EXPECT_EQ(Printed([&] { xTraceNextstate(t, 1); }), "");
-    EXPECT_EQ(StopRequested, 1);
+    EXPECT_EQ(MonitorRun.StopRequested, 1);
 }
 
 TEST_F(PrinterTest, NullTransitionAtNextstate) {

@@ -29,7 +29,7 @@ void resetSettings() {
     DetailedExaVar = DisplayArrayWithIndex = RawPIdNotation = 0;
     IntegerWriteFormat = "%d";
     IntegerReadFormat = "%d";
-    MonitorNow = {0, 0};
+    MonitorRun.MonitorNow = {0, 0};
     SavingStateFile = 0;
     RestoringStateFile = 0;
     xClearReadRefs();

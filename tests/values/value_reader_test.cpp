@@ -371,7 +371,7 @@ class ReadTime : public ReaderTest, public testing::WithParamInterface<TimeCase>
 
 TEST_P(ReadTime, ASignCountsFromNowForTimesOnly) {
     const TimeCase& c = GetParam();
-    MonitorNow = {10, 0};
+    MonitorRun.MonitorNow = {10, 0};
     SdlTime value = {99, 99};
     const ReadOutcome outcome = Read(c.input, &value, c.type);
     EXPECT_EQ(outcome.Result, c.result);
@@ -399,7 +399,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName<TimeCase>);
 
 TEST_F(ReaderTest, TimeLiteralOfTimeArgumentsCountsFromNow) {
-    MonitorNow = {100, 0};
+    MonitorRun.MonitorNow = {100, 0};
     xSetCommandLine("-30\n");
     SdlTime t{};
     EXPECT_EQ(xReadTimeLiteral(&t), 1);

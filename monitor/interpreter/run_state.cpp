@@ -1,0 +1,4 @@
+// The monitor's run state.
+#include "monitor/interpreter/run_state.h"
+
+MonitorRunRec MonitorRun;
