@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "monitor/input/monitor_io.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/kernel_events.h"
 
@@ -51,7 +50,7 @@ void startByHub(int argc, char** argv) {
     HubLink.Connected = 1;
     HubLink.StartedByHub = 1;
     if (argc > 2 && !readPid(argv[2], HubLink.ViewdeckPid)) {
-        xPrintString("Incorrect parameters when started using relayhub.\n");
+        xEvents.Print("Incorrect parameters when started using relayhub.\n");
         xExitSimulator();
     }
 }

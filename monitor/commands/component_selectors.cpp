@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "runtime/input/lexer.h"
+#include "monitor/input/answers.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
-#include "monitor/commands/variable_commands.h"
+#include "monitor/commands/value_prompts.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/values/predefined.h"
 #include "runtime/values/value_reader.h"

@@ -9,7 +9,6 @@
 #include "monitor/scope/pid_text.h"
 #include "monitor/scope/running_unit.h"
 #include "monitor/scope/scope.h"
-#include "monitor/commands/signal_commands.h"
 #include "monitor/commands/signal_params.h"
 #include "monitor/trace/step_hook.h"
 #include "monitor/trace/text_trace.h"

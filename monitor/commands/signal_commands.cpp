@@ -11,6 +11,7 @@
 #include "monitor/scope/pid_text.h"
 #include "monitor/commands/process_commands.h"
 #include "monitor/scope/scope.h"
+#include "monitor/scope/running_unit.h"
 #include "monitor/trace/text_trace.h"
 #include "monitor/trace/trace_levels.h"
 #include "runtime/kernel/kernel.h"

@@ -1,3 +1,4 @@
+#include "monitor/commands/value_prompts.h"
 #include "monitor/commands/variable_commands.h"
 
 #include <cstring>
@@ -270,44 +271,6 @@ ProcessInstance* xReadCommandInstance(std::string& token, bool* named) {
     return instance;
 }
 
-bool xSkipOptionalToken(MonitorTokenCode wanted) {
-    std::string text;
-    const MonitorTokenCode token = xMonNextToken(text);
-    if (token == wanted) return true;
-    xMonPushBackToken(token, text);
-    return false;
-}
-
-MonitorTokenCode xReadPromptedName(const char* prompt, std::string& name, int* isDefault, int allowDefault,
-                                   const std::function<void()>& listCandidates) {
-    *isDefault = 0;
-    MonitorTokenCode token = xMonNextToken(name);
-    if (token == xTokEndOfLine && !xReadingPushedText()) {
-        if (!xReadingIncludeFile()) xPrintString(prompt);
-        token = xMonNextToken(name);
-    }
-    for (;;) {
-        if (token == xTokEndOfLine && allowDefault) {
-            *isDefault = 1;
-            xMonPushBackToken(token, name);
-            return token;
-        }
-        if (token == xTokMinus) {
-            if (allowDefault) {
-                *isDefault = 1;
-            } else {
-                xPrintString("Default name not allowed\n");
-            }
-            return token;
-        }
-        if (token != xTokQuestion && token != xTokEndOfLine) return token;
-        listCandidates();
-        xPrintString(": ");
-        if (token != xTokEndOfLine) xMonSkipLine();
-        token = xMonNextToken(name);
-    }
-}
-
 MonitorTokenCode xReadVariableName(const char* prompt, std::string& name, int* isDefault, int allowDefault) {
     return xReadPromptedName(prompt, name, isDefault, allowDefault, [] {
         if (MonitorScope.Instance != nullptr) xPrintVariableCandidate(scopeUnit(), nullptr);
@@ -388,62 +351,3 @@ void xPrintFrameVariables(ProcedureInstance* frame) {
     forEachVariable(frame->Node, [&](VariableNode* node) { xPrintFrameVariable(node, frame); });
 }
 
-int xAssignVariableValue(const TypeInfo* type, void* address) {
-    const std::string prompt = std::string("Value (") + type->Name + ") : ";
-    std::string text;
-    const MonitorTokenCode token = xMonPromptToken(prompt.c_str(), nullptr, text);
-    if (token == xTokDoubleQuestion) {
-        xShowCurrentValue(type->SortNode != nullptr ? xQualifiedName(type->SortNode) : type->Name, address, type);
-    } else {
-        xMonPushBackToken(token, text);
-    }
-    void* value = xAlloc(type->SortSize > 0 ? type->SortSize : 1);
-    bool taken = xReadValueEntry(value, type) != 0;
-    if (taken && !xRestoringStateFile() && type->SortNode != nullptr && type->SortNode->SyntypeTestFn != nullptr &&
-        !type->SortNode->SyntypeTestFn(value)) {
-        taken = xAskYesNo("Value out of range, do you still want to assign value : ") != 0;
-    }
-    if (taken) {
-        xFreeValue(address, type);
-        std::memcpy(address, value, type->SortSize);
-        xPrintString("Value assigned\n");
-    } else {
-        xFreeValue(value, type);  // what a failed reading left behind
-        xPrintString("Value not assigned\n");
-    }
-    xFree(&value);
-    return taken ? 1 : 0;
-}
-
-std::string xValueText(const void* value, const TypeInfo* type) {
-    TextBuffer buffer = xNewTextBuffer(64);
-    if (buffer == nullptr) return {};
-    xWriteValueText(buffer, value, type);
-    std::string text = xTextOf(buffer);
-    xFreeTextBuffer(&buffer);
-    return text;
-}
-
-void xShowCurrentValue(const char* sortName, const void* value, const TypeInfo* type) {
-    const std::string sort = sortName;  // taken before the value is written, as a name text may be reused
-    xPrintf(" (%s) = %s : ", sort.c_str(), xValueText(value, type).c_str());
-}
-
-int xIsStructuredSort(const TypeInfo* type) {
-    switch (xBaseType(type)->TypeClass) {
-        case xTC_Array:
-        case xTC_GArray:
-        case xTC_Carray:
-        case xTC_ComBuf:
-        case xTC_Ref:
-        case xTC_Own:
-        case xTC_Oref:
-        case xTC_Struct:
-        case xTC_Choice:
-        case xTC_Union:
-        case xTC_UnionC:
-        case xTC_String:
-        case xTC_LString: return 1;
-        default: return 0;
-    }
-}

@@ -15,19 +15,10 @@ void xCmdExamineVariable(std::string& token);
 void xCmdAssignValue(std::string& token);
 void xCmdListInputPort(std::string& token);
 
-// Reads a name token as the name prompts do: the prompt when the line is used
-// up; "-", and an empty answer where a default is allowed, set isDefault ("-"
-// without a default prints "Default name not allowed\n"); "?", and an empty
-// answer where no default is allowed, list the candidates with ": " and read
-// again. Returns the token read.
-MonitorTokenCode xReadPromptedName(const char* prompt, std::string& name, int* isDefault, int allowDefault,
-                                   const std::function<void()>& listCandidates);
 // The instance a command acts on: the one named by "(" PId ")" right after the
 // command word (named is then set), else the scope instance; NULL after a
 // message.
 ProcessInstance* xReadCommandInstance(std::string& token, bool* named);
-// Consumes the next token when it is the one wanted; true when it was.
-bool xSkipOptionalToken(MonitorTokenCode wanted);
 // Reads a variable name, prompting when the line is used up; "?" lists the
 // variables of the scope. isDefault is set for "-" or an empty answer where a
 // default is allowed. Returns the token read.
@@ -51,12 +42,3 @@ void xPrintInstanceVariable(VariableNode* node, void* area);
 void xPrintAllVariables(SymbolNode* unit, void* area);
 void xPrintFrameVariables(ProcedureInstance* frame);
 
-// Reads a value of the sort ("Value (sort) : ") and stores it at the address;
-// 1 when it was assigned ("Value assigned\n" printed).
-int xAssignVariableValue(const TypeInfo* type, void* address);
-// The value in the current notation, as xWriteValueText writes it.
-std::string xValueText(const void* value, const TypeInfo* type);
-// The answer to "??" at a value prompt: " (sort) = value : ".
-void xShowCurrentValue(const char* sortName, const void* value, const TypeInfo* type);
-// 1 for the sorts whose values have parts a selection can name.
-int xIsStructuredSort(const TypeInfo* type);

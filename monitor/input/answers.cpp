@@ -86,3 +86,41 @@ int xReadCount() {
     if (token == xTokName && std::sscanf(text.c_str(), "%d", &count) == 1) return count;
     return 1;
 }
+
+bool xSkipOptionalToken(MonitorTokenCode wanted) {
+    std::string text;
+    const MonitorTokenCode token = xMonNextToken(text);
+    if (token == wanted) return true;
+    xMonPushBackToken(token, text);
+    return false;
+}
+
+MonitorTokenCode xReadPromptedName(const char* prompt, std::string& name, int* isDefault, int allowDefault,
+                                   const std::function<void()>& listCandidates) {
+    *isDefault = 0;
+    MonitorTokenCode token = xMonNextToken(name);
+    if (token == xTokEndOfLine && !xReadingPushedText()) {
+        if (!xReadingIncludeFile()) xPrintString(prompt);
+        token = xMonNextToken(name);
+    }
+    for (;;) {
+        if (token == xTokEndOfLine && allowDefault) {
+            *isDefault = 1;
+            xMonPushBackToken(token, name);
+            return token;
+        }
+        if (token == xTokMinus) {
+            if (allowDefault) {
+                *isDefault = 1;
+            } else {
+                xPrintString("Default name not allowed\n");
+            }
+            return token;
+        }
+        if (token != xTokQuestion && token != xTokEndOfLine) return token;
+        listCandidates();
+        xPrintString(": ");
+        if (token != xTokEndOfLine) xMonSkipLine();
+        token = xMonNextToken(name);
+    }
+}

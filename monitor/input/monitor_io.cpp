@@ -5,16 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/input/lexer.h"
 #include "monitor/interpreter/run_state.h"
-#include "monitor/trace/msc_trace.h"
-#include "monitor/input/names.h"
-#include "monitor/trace/signal_log.h"
-#include "monitor/state/state_file.h"
 #include "monitor/trace/trace_levels.h"
 #include "platform/platform.h"
+#include "runtime/input/lexer.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/values/predefined.h"
+#include "runtime/values/value_events.h"
 #include "runtime/values/value_writer.h"
 #include "toolbus/hub.h"
 
@@ -180,191 +177,6 @@ void readConsoleLine() {
     installLine(std::move(line), end != PieceEnd::Cut, 0);
     writeToLog(MonitorIo.LineBuffer);
     writeToCommandLog(MonitorIo.LineBuffer);
-}
-
-// ---------------------------------------------------------------------------
-// Tool queries, answered from a pushed text.
-
-SymbolNode* readSortName() {
-    int isDefault = 0;
-    return xReadEntityName("Sort name : ", xSortMask, &xSymbolTableRoot, &isDefault, 0, nullptr);
-}
-
-const char* sortNameOf(const TypeInfo* type) {
-    return type != nullptr && type->SortNode != nullptr ? xQualifiedName(type->SortNode) : "";
-}
-
-void answerSignalQuery() {
-    int isDefault = 0;
-    SymbolNode* node = xReadEntityName("Signal name : ", xSignalMask, &xSymbolTableRoot, &isDefault, 0, nullptr);
-    if (node != nullptr && node->Kind == xRemotePrdEC) node = node->NextSibling;
-    if (node == nullptr) return;
-    int number = 1;
-    for (SymbolNode* child = node->FirstChild; child != nullptr; child = child->NextSibling) {
-        if (child->Kind != xSignalParEC) continue;
-        const SymbolNode* sort = static_cast<SignalParamNode*>(child)->SortNode;
-        xPrintf("%d.(%s)\n", number++, sort != nullptr ? xQualifiedName(sort) : "");
-    }
-}
-
-void answerDefaultValueQuery() {
-    const SymbolNode* node = readSortName();
-    if (node == nullptr) return;
-    const SortNode* sort = static_cast<const SortNode*>(node);
-    if (sort->TypeInfo == nullptr) return;
-    std::vector<std::max_align_t> zero(sort->SortSize / sizeof(std::max_align_t) + 1);
-    xPrintValue(zero.data(), sort->TypeInfo);
-}
-
-void answerLiteralsQuery() {
-    const SymbolNode* node = readSortName();
-    if (node == nullptr) return;
-    const TypeInfo* type = static_cast<const SortNode*>(node)->TypeInfo;
-    while (type != nullptr && type->TypeClass == xTC_Syntype) type = static_cast<const ParentTypeInfo*>(type)->Parent;
-    if (type != nullptr && type->SortNode != nullptr) xListCandidateNames(xLiteralMask, type->SortNode, nullptr);
-}
-
-void answerComponentsQuery() {
-    const SymbolNode* node = readSortName();
-    if (node == nullptr) return;
-    const TypeInfo* type = static_cast<const SortNode*>(node)->TypeInfo;
-    if (type == nullptr) return;
-    if (type->TypeClass == xTC_Struct) {
-        const auto* structType = static_cast<const StructTypeInfo*>(type);
-        xPrintString("(.\n.)\n");
-        for (u32 i = 0; i < structType->NoOfComponents; ++i) {
-            const ComponentInfo& component = structType->Components[i];
-            xPrintf("%s.(%s)\n", component.Name, sortNameOf(component.Type));
-        }
-    } else if (type->TypeClass == xTC_Array || type->TypeClass == xTC_Carray) {
-        const auto* arrayType = static_cast<const ArrayTypeInfo*>(type);
-        xPrintString("(: \n :)\n");
-        for (u32 i = 0; i < arrayType->Length; ++i) {
-            xPrintf("%ld.(%s)\n", static_cast<long>(arrayType->Low) + static_cast<long>(i),
-                    sortNameOf(arrayType->ElementType));
-        }
-    }
-}
-
-void answerQuery(const std::string& query) {
-    if (query.size() < 2) return;
-    void (*answer)() = nullptr;
-    switch (query[1]) {
-        case '1': answer = answerSignalQuery; break;
-        case '2': answer = answerDefaultValueQuery; break;
-        case '3': answer = answerLiteralsQuery; break;
-        case '4': answer = answerComponentsQuery; break;
-        default: return;
-    }
-    xBeginPushedText(query.c_str() + 2);
-    answer();
-    xEndPushedText();
-}
-
-// ---------------------------------------------------------------------------
-// The two logs share their commands.
-
-struct LogSlot {
-    int& On;
-    std::string& Name;
-    std::FILE*& File;
-    int& Opened;
-    const char* Extension;
-    const char* AlreadyActive;
-    const char* NotActive;
-    const char* CloseError;
-};
-
-LogSlot interactionLog() {
-    return {MonitorIo.LogOn,
-            MonitorIo.LogName,
-            MonitorIo.LogFile,
-            MonitorIo.LogOpened,
-            "log",
-            "Log is already active\n",
-            "Log is not active\n",
-            "Error closing Interaction Logfile\n"};
-}
-
-LogSlot commandLog() {
-    return {MonitorIo.CommandLogOn,
-            MonitorIo.CommandLogName,
-            MonitorIo.CommandLogFile,
-            MonitorIo.CommandLogOpened,
-            "com",
-            "Command Log is already active\n",
-            "Command Log is not active\n",
-            "Error closing Command Logfile\n"};
-}
-
-// 1 when the command has no further argument on its line.
-bool commandEndsHere() {
-    std::string text;
-    const MonitorTokenCode token = xMonNextToken(text);
-    xMonPushBackToken(token, text);
-    return token == xTokEndOfLine || token == xTokSemicolon || token == xTokEndOfInput;
-}
-
-void reopenLog(LogSlot log) {
-    if (log.Name != "stdout" && xRefuseWritingReadFile(log.Name)) return;
-    std::FILE* file = log.Name == "stdout" ? stdout : std::fopen(log.Name.c_str(), "a");
-    if (file == nullptr) {
-        xPrintf("File %s could not be created\n", log.Name.c_str());
-        return;
-    }
-    log.File = file;
-    log.On = 1;
-}
-
-void startLog(LogSlot log, std::string& token, bool interaction) {
-    if (log.On) {
-        xPrintString(log.AlreadyActive);
-        return;
-    }
-    if (log.Opened && commandEndsHere()) {
-        reopenLog(log);
-        return;
-    }
-    std::FILE* file = nullptr;
-    if (!xOpenFileWithPrompt(&file, 0, token, log.Extension)) return;
-    log.Name = token;
-    if (interaction && log.Name == kNoEchoLogName) {
-        xPrintString("No output on console. Give log-off to restore output.\n");
-    }
-    log.File = file;
-    log.Opened = 1;
-    log.On = 1;
-}
-
-void stopLog(LogSlot log) {
-    if (!log.On) {
-        xPrintString(log.NotActive);
-        return;
-    }
-    log.On = 0;
-    std::FILE* const file = log.File;
-    log.File = nullptr;
-    if (xCloseMonitorFile(file) != 0) xPrintString(log.CloseError);
-}
-
-// Passes over the rest of the word at the read position and the blanks after it.
-void skipWordAndBlanks() {
-    const char*& cursor = MonitorIo.Cursor;
-    while (*cursor != '\0' && *cursor != ' ' && *cursor != '\t' && *cursor != '\n') ++cursor;
-    while (*cursor == ' ' || *cursor == '\t') ++cursor;
-}
-
-// The parameters of Include-File: every token up to the end of the line.
-std::vector<std::string> readIncludeParams() {
-    std::vector<std::string> params;
-    std::string text;
-    while (params.size() < static_cast<size_t>(xMaxIncludeParams)) {
-        const MonitorTokenCode token = xMonNextToken(text);
-        if (token == xTokEndOfLine || token == xTokEndOfInput) return params;
-        params.push_back(text);
-    }
-    if (!xCommandLineUsedUp()) xMonSkipLine();
-    return params;
 }
 
 }  // namespace
@@ -606,20 +418,6 @@ void xStartCapture() {
     UiCapture.Text = "0 ";
 }
 
-const char* xHandleUiMessage(i32 sender, const char* text, i32 length) {
-    if (text == nullptr || length <= 0) return "Empty message";
-    // The text is expected to end with a zero byte at length - 1.
-    const std::string message(text, strnlen(text, static_cast<size_t>(length) - 1));
-    xStartCapture();
-    if (message.empty() || message[0] != '[') {
-        xQueueUiCommand(sender, message.c_str(), static_cast<i32>(message.size() + 1));
-        UiCapture.ReplyTo = sender;
-        return nullptr;
-    }
-    answerQuery(message);
-    UiCapture.Active = 0;
-    return UiCapture.Text.c_str();
-}
 
 int xConsoleReturnKey() {
     if (!platform::ConsoleInputWaiting(0)) return 0;
@@ -629,13 +427,6 @@ int xConsoleReturnKey() {
     return 0;
 }
 
-void xCloseMonitorFiles() {
-    xCloseSignalLogs();
-    if (MonitorIo.LogOn) stopLog(interactionLog());
-    if (MonitorIo.CommandLogOn) stopLog(commandLog());
-    xMscLogClose();
-    std::fflush(stdout);
-}
 
 const char* xSystemErrorText(u32 code) {
     static std::string text;
@@ -657,22 +448,3 @@ const char* xSetCurrentDir(const char* path) {
 int xSavingStateFile() { return SavingStateFile; }
 
 int xRestoringStateFile() { return RestoringStateFile; }
-
-void xCmdLogOn(std::string& token) { startLog(interactionLog(), token, true); }
-
-void xCmdLogOff() { stopLog(interactionLog()); }
-
-void xCmdCommandLogOn(std::string& token) { startLog(commandLog(), token, false); }
-
-void xCmdCommandLogOff() { stopLog(commandLog()); }
-
-void xCmdIncludeFile(std::string& token) {
-    if (!xIncludeRoomLeft()) {
-        xPrintf("Too many nested include files, maximum is %d\n", xMaxIncludeDepth);
-        return;
-    }
-    std::FILE* file = nullptr;
-    if (!xOpenFileWithPrompt(&file, 1, token, "com")) return;
-    skipWordAndBlanks();
-    xPushIncludeFile(file, readIncludeParams());
-}

@@ -124,9 +124,6 @@ bool xRefuseWritingReadFile(const std::string& name);
 void xWaitForBrokerInput();
 // Stores a command line from a tool; length counts the text's terminating zero.
 void xQueueUiCommand(i32 sender, const char* text, i32 length);
-// A query or command line from a tool: the answer to send back at once, or NULL
-// when the answer (the output of the command line) follows later.
-const char* xHandleUiMessage(i32 sender, const char* text, i32 length);
 // Starts collecting output for a tool's answer ("0 " is its status word).
 void xStartCapture();
 
@@ -146,8 +143,6 @@ inline int xKeyboardInterrupt() {
     return xConsoleIsTerminal ? xConsoleReturnKey() : 0;
 }
 
-// Closes the signal logs, the interaction and command logs and the MSC log.
-void xCloseMonitorFiles();
 
 // The system's message for an error number ("Error %d" when it has none); the
 // text is valid until the next call.
@@ -159,10 +154,3 @@ const char* xSetCurrentDir(const char* path);
 // 1 while Save-State writes its file, and while Restore-State replays one.
 int xSavingStateFile();
 int xRestoringStateFile();
-
-// Commands. Those that read a file name use the interpreter's token buffer.
-void xCmdLogOn(std::string& token);
-void xCmdLogOff();
-void xCmdCommandLogOn(std::string& token);
-void xCmdCommandLogOff();
-void xCmdIncludeFile(std::string& token);

@@ -8,7 +8,6 @@
 #include <unordered_map>
 
 #include "monitor/input/monitor_io.h"
-#include "monitor/scope/scope.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/values/value_reader.h"
 #include "runtime/values/value_writer.h"

@@ -8,6 +8,7 @@
 #include "monitor/input/answers.h"
 #include "monitor/trace/breakpoints.h"
 #include "monitor/interpreter/run_state.h"
+#include "monitor/input/monitor_files.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/commands/msc_commands.h"
 #include "monitor/input/names.h"

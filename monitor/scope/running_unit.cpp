@@ -1,5 +1,7 @@
 #include "monitor/scope/running_unit.h"
 
+#include "runtime/kernel/kernel.h"
+
 namespace {
 
 bool isProcess(u32 kind) { return kind == xProcessEC || kind == xProcessTypeEC; }
@@ -99,4 +101,16 @@ i32 xSignalColumn(const UnitTables& tables, const SymbolNode* signal) {
         if (tables.InputSignals[column] == signal) return column;
     }
     return tables.NumberOfInputSignals;
+}
+
+StateNode* xStateNode(ProcessInstance* instance, ProcedureInstance* frame, StateNode** stateArray,
+                      i32 stateIndex) {
+    ServiceInstance* const service = instance->ActiveSrv;
+    const SignalNode* const awaited = service != nullptr ? service->pREPLY_Waited_For : instance->pREPLY_Waited_For;
+    ProcedureInstance* const current = service != nullptr ? service->ProcedureStack : instance->ProcedureStack;
+    if (awaited != nullptr && frame == current) return &xRpcWaitStateNode;
+    if (stateIndex == -2) return xQueues.DecisionErrorState;
+    if (stateIndex == -3) return &xRpcWaitStateNode;
+    if (stateIndex <= 0 || stateArray == nullptr) return &xStartStateNode;
+    return stateArray[stateIndex];
 }

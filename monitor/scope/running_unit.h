@@ -101,3 +101,8 @@ StateNode* xUnitStateNode(const RunningUnit& unit);
 // The column of a signal node in a unit's input signals: its position, or the
 // number of input signals when it is not listed.
 i32 xSignalColumn(const UnitTables& tables, const SymbolNode* signal);
+
+// The state node of a unit: "pWAIT_rpc" while it waits for an RPC reply, the
+// decision error state for -2, "start state" for 0, else the state array's entry.
+StateNode* xStateNode(ProcessInstance* instance, ProcedureInstance* frame, StateNode** stateArray,
+                      i32 stateIndex);

@@ -170,10 +170,6 @@ TimerRec* xFirstTimer() {
     return head->Suc == head ? nullptr : xTimerOf(xSignalOf(head->Suc));
 }
 
-ProcessInstance* xFirstLiveInstance(const ProcessNode* process) {
-    return process->ActiveListHead != nullptr ? *process->ActiveListHead : nullptr;
-}
-
 bool xVisitInstancesBelow(SymbolNode* unit, const std::function<bool(ProcessInstance*)>& visit) {
     for (SymbolNode* child = unit->FirstChild; child != nullptr; child = child->NextSibling) {
         if (child->Kind != xProcessEC) continue;

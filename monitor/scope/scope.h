@@ -20,9 +20,6 @@ struct MonitorScopeRec {
 };
 extern MonitorScopeRec MonitorScope;
 
-// The newest live instance of a process, NULL for none (also for the kernel's
-// "null" process, which has no instance list).
-ProcessInstance* xFirstLiveInstance(const ProcessNode* process);
 // Visits the live instances below the unit: those of its own process
 // children (in child order, newest first), then each child's subtree in turn.
 // Stops at the first instance for which visit returns true; returns whether

@@ -12,11 +12,14 @@
 #include <vector>
 
 #include "monitor/interpreter/run_state.h"
+#include "monitor/input/monitor_files.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
 #include "monitor/scope/pid_text.h"
+#include "monitor/scope/ref_addresses.h"
 #include "monitor/scope/scope.h"
 #include "monitor/trace/text_trace.h"
+#include "monitor/commands/value_prompts.h"
 #include "monitor/commands/variable_commands.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/values/type_info.h"

@@ -32,6 +32,7 @@
 #include "monitor/trace/step_control.h"
 #include "monitor/trace/step_hook.h"
 #include "monitor/trace/trace_levels.h"
+#include "monitor/commands/value_prompts.h"
 #include "monitor/commands/variable_commands.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/sdl_time.h"

@@ -4,7 +4,6 @@
 #include "monitor/input/names.h"
 #include "monitor/scope/pid_text.h"
 #include "monitor/scope/running_unit.h"
-#include "monitor/trace/text_trace.h"
 #include "monitor/commands/variable_commands.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/symbol_kinds.h"

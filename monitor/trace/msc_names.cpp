@@ -10,7 +10,7 @@
 
 #include "monitor/interpreter/run_state.h"
 #include "monitor/input/monitor_io.h"
-#include "monitor/trace/msc_trace.h"
+#include "monitor/trace/msc_log.h"
 #include "monitor/scope/running_unit.h"
 #include "monitor/trace/step_hook.h"
 #include "monitor/trace/trace_levels.h"

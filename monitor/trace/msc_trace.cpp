@@ -8,6 +8,7 @@
 #include "monitor/trace/msc_names.h"
 #include "monitor/input/names.h"
 #include "monitor/scope/scope.h"
+#include "monitor/scope/running_unit.h"
 #include "monitor/trace/text_trace.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/values/predefined.h"

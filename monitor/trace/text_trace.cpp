@@ -378,17 +378,6 @@ void xPrintReturnValue(ProcedureNode* procedure, ProcedureInstance* frame) {
     }
 }
 
-StateNode* xStateNode(ProcessInstance* instance, ProcedureInstance* frame, StateNode** stateArray,
-                      i32 stateIndex) {
-    ServiceInstance* const service = instance->ActiveSrv;
-    const SignalNode* const awaited = service != nullptr ? service->pREPLY_Waited_For : instance->pREPLY_Waited_For;
-    ProcedureInstance* const current = service != nullptr ? service->ProcedureStack : instance->ProcedureStack;
-    if (awaited != nullptr && frame == current) return &xRpcWaitStateNode;
-    if (stateIndex == -2) return xQueues.DecisionErrorState;
-    if (stateIndex == -3) return &xRpcWaitStateNode;
-    if (stateIndex <= 0 || stateArray == nullptr) return &xStartStateNode;
-    return stateArray[stateIndex];
-}
 
 SystemNode* xSystemNode(SymbolNode* node) {
     for (SymbolNode* n = node; n != nullptr && n != &xSymbolTableRoot; n = n->Parent) {

@@ -47,10 +47,6 @@ void xPrintProcedureParams(ProcedureNode* procedure, ProcedureInstance* frame, i
 // " : <value>" of the result parameter of a frame; nothing without one.
 void xPrintReturnValue(ProcedureNode* procedure, ProcedureInstance* frame);
 
-// The state node of a unit: "pWAIT_rpc" while it waits for an RPC reply, the
-// decision error state for -2, "start state" for 0, else the state array's entry.
-StateNode* xStateNode(ProcessInstance* instance, ProcedureInstance* frame, StateNode** stateArray,
-                      i32 stateIndex);
 // The nearest system at or above the node; for none, the first system of the root.
 SystemNode* xSystemNode(SymbolNode* node);
 // The time as the value writer writes it ("60.0000"); valid until the next call.

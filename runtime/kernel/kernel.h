@@ -62,6 +62,11 @@ SymbolNode* xPushRecordB(void* record, SymbolNode* owner);
 
 inline int xPIdEqual(PId a, PId b) { return a.NodeNumber == b.NodeNumber && a.Local == b.Local ? 1 : 0; }
 inline int xPIdIsNull(PId p) { return p.NodeNumber == 0 && p.Local == 0 ? 1 : 0; }
+// The newest live instance of a process, NULL for none (also for the kernel's
+// "null" process, which has no instance list).
+inline ProcessInstance* xFirstLiveInstance(const ProcessNode* process) {
+    return process->ActiveListHead != nullptr ? *process->ActiveListHead : nullptr;
+}
 // The LocalPIdRec a PId's handle names, or NULL for handle 0 or an unknown handle.
 LocalPIdRec* xLocalRec(PId p);
 // The record a PId of this simulator names for its text, also when a restore

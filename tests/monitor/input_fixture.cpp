@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "monitor/input/monitor_files.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/state/state_file.h"
 

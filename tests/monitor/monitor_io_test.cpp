@@ -9,7 +9,9 @@
 
 #include "input_fixture.h"
 #include "runtime/input/lexer.h"
+#include "monitor/input/monitor_files.h"
 #include "monitor/input/monitor_io.h"
+#include "monitor/input/tool_queries.h"
 #include "toolbus/hub.h"
 
 namespace {

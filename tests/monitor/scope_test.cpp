@@ -11,6 +11,7 @@
 
 #include "monitor/interpreter/monitor.h"
 #include "monitor/scope/pid_text.h"
+#include "monitor/scope/ref_addresses.h"
 #include "monitor/trace/trace_levels.h"
 #include "runtime/kernel/kernel.h"
 #include "session_fixture.h"

@@ -8,6 +8,7 @@
 
 #include "monitor/interpreter/monitor.h"
 #include "monitor/scope/pid_text.h"
+#include "monitor/scope/running_unit.h"
 #include "monitor/trace/text_trace.h"
 #include "monitor/trace/trace_levels.h"
 #include "monitor_fixture.h"
