@@ -1,3 +1,4 @@
+// The few operating-system services the simulator needs.
 #include "platform/platform.h"
 
 #include <poll.h>

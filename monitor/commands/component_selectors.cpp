@@ -1,3 +1,5 @@
+// Selectors that narrow a variable of a structured sort to one of its parts on
+// the command line of Examine-Variable and Assign-Value.
 #include "monitor/commands/component_selectors.h"
 
 #include <algorithm>

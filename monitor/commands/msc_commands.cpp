@@ -1,3 +1,4 @@
+// The monitor commands of the MSC log.
 #include "monitor/commands/msc_commands.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The monitor commands on Now, the timer queue, the input port of the scope
+// instance, timers set by hand and the current symbol and source position.
 #include "monitor/commands/queue_commands.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// The run commands, which end the reading of commands with a condition for the
+// monitor to stop again, and the monitor settings.
 #include "monitor/commands/run_commands.h"
 
 #include "monitor/input/answers.h"

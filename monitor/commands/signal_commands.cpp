@@ -1,3 +1,4 @@
+// Signals sent from the monitor.
 #include "monitor/commands/signal_commands.h"
 
 #include <utility>

@@ -1,3 +1,5 @@
+// The commands that set, reset and list the trace levels, and the prompt for
+// the MSC symbol level.
 #include "monitor/commands/trace_commands.h"
 
 #include <charconv>

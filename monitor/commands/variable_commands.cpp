@@ -1,3 +1,4 @@
+// Examine-Variable, Assign-Value and List-Input-Port.
 #include "monitor/commands/value_prompts.h"
 #include "monitor/commands/variable_commands.h"
 

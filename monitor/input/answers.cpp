@@ -1,3 +1,4 @@
+// Answer readers that many commands share.
 #include "monitor/input/answers.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Monitor input and output.
 #include "monitor/input/monitor_io.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Entity names.
 #include "monitor/input/names.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// The unit prompt of the trace level commands and the signal logs.
 #include "monitor/input/unit_reader.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// The monitor turn.
 #include "monitor/interpreter/monitor.h"
 
 #include <cstdio>

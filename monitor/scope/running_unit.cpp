@@ -1,3 +1,4 @@
+// The running unit of a process instance.
 #include "monitor/scope/running_unit.h"
 
 #include "runtime/kernel/kernel.h"

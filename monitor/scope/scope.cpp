@@ -1,3 +1,4 @@
+// The monitor scope.
 #include "monitor/scope/scope.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// Breakpoints.
 #include "monitor/trace/breakpoints.h"
 
 #include "monitor/input/monitor_io.h"

@@ -1,3 +1,4 @@
+// KMT references.
 #include "monitor/trace/kmt_refs.h"
 
 #include <cstdint>

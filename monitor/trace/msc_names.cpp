@@ -1,3 +1,4 @@
+// The rules that the statements of the MSC log share.
 #include "monitor/trace/msc_names.h"
 
 #include <climits>

@@ -1,3 +1,4 @@
+// The MSC log.
 #include "monitor/trace/msc_trace.h"
 
 #include <cstring>

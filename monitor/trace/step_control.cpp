@@ -1,3 +1,4 @@
+// Step control.
 #include "monitor/trace/step_control.h"
 
 #include <string>

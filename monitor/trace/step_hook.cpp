@@ -1,3 +1,4 @@
+// The step hook and the symbol position.
 #include "monitor/trace/step_hook.h"
 
 #include <charconv>

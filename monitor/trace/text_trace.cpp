@@ -1,3 +1,4 @@
+// Textual trace printers.
 #include "monitor/trace/text_trace.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// Trace levels and the trace gate.
 #include "monitor/trace/trace_levels.h"
 
 #include "monitor/scope/running_unit.h"

@@ -1,3 +1,4 @@
+// The command-line lexer.
 #include "runtime/input/lexer.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Time and Duration arithmetic.
 #include "runtime/kernel/sdl_time.h"
 
 #include <cstdint>

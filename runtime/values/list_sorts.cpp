@@ -1,3 +1,4 @@
+// Operators of the set, bag, string and array sorts.
 #include "runtime/values/list_sorts.h"
 
 #include <algorithm>

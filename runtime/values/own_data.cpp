@@ -1,3 +1,5 @@
+// Data of other instances (import, view, remote procedure servers, named values
+// of a block) and the tracking of dynamically allocated own data.
 #include "runtime/values/own_data.h"
 
 #include <algorithm>

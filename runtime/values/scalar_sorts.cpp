@@ -1,3 +1,4 @@
+// Operators of the predefined scalar sorts.
 #include "runtime/values/scalar_sorts.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Operators of Bit_string and Octet_string.
 #include "runtime/values/string_sorts.h"
 
 #include <algorithm>

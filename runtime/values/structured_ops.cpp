@@ -1,3 +1,5 @@
+// In-place operations of the list, set and string sorts that the generic Make!,
+// the random values and the value reader build their values with.
 #include "runtime/values/structured_ops.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Growable texts.
 #include "runtime/values/text_buffer.h"
 
 #include <algorithm>

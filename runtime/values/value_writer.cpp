@@ -1,3 +1,4 @@
+// The value writer and the monitor's formatted print.
 #include "runtime/values/value_writer.h"
 
 #include <algorithm>
