@@ -115,14 +115,14 @@ BENCHMARK(HandWrittenYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Runs a year of scheduler turns from Now; returns the transition steps run.
 long RunYearOnKernel() {
     const SdlTime end = xPlusTime(xNow(), xMakeDuration(kMinutesPerYear * kSecondsPerMinute, 0));
-    ProceedUntil = end;
+    StepControl.ProceedUntil = end;
     long transitions = 0;
     while (!ReadyQueueEmpty() || xLessEqualTime(FirstExpiry(), end)) {
         const bool timerTurn = ReadyQueueEmpty() || xLessEqualTime(FirstExpiry(), xNow());
         xSchedulerTurn();
         if (!timerTurn) ++transitions;
     }
-    ProceedUntil = MaxTime;
+    StepControl.ProceedUntil = MaxTime;
     return transitions;
 }
 

@@ -102,12 +102,12 @@ struct Entry {
 
 Entry locate(int n) {
     size_t index = static_cast<size_t>(n - 1);
-    if (index < AtBreakpoints.size()) return {BreakpointList::Graphical, index};
-    index -= AtBreakpoints.size();
-    if (index < VariableBreakpoints.size()) return {BreakpointList::Variable, index};
-    index -= VariableBreakpoints.size();
-    if (index < TransitionBreakpoints.size()) return {BreakpointList::Transition, index};
-    return {BreakpointList::Output, index - TransitionBreakpoints.size()};
+    if (index < BreakpointLists.AtBreakpoints.size()) return {BreakpointList::Graphical, index};
+    index -= BreakpointLists.AtBreakpoints.size();
+    if (index < BreakpointLists.VariableBreakpoints.size()) return {BreakpointList::Variable, index};
+    index -= BreakpointLists.VariableBreakpoints.size();
+    if (index < BreakpointLists.TransitionBreakpoints.size()) return {BreakpointList::Transition, index};
+    return {BreakpointList::Output, index - BreakpointLists.TransitionBreakpoints.size()};
 }
 
 template <typename Record>
@@ -116,12 +116,12 @@ void eraseAt(std::vector<Record>& list, size_t index) {
 }
 
 void writeBreakpointsFile(std::FILE* file) {
-    for (const AtBreakpointRec& breakpoint : AtBreakpoints) xWriteBreakpointAt(file, breakpoint);
-    for (const VariableBreakpointRec& breakpoint : VariableBreakpoints) xWriteBreakpointVariable(file, breakpoint);
-    for (const TransitionBreakpointRec& breakpoint : TransitionBreakpoints) {
+    for (const AtBreakpointRec& breakpoint : BreakpointLists.AtBreakpoints) xWriteBreakpointAt(file, breakpoint);
+    for (const VariableBreakpointRec& breakpoint : BreakpointLists.VariableBreakpoints) xWriteBreakpointVariable(file, breakpoint);
+    for (const TransitionBreakpointRec& breakpoint : BreakpointLists.TransitionBreakpoints) {
         xWriteBreakpointTransition(file, breakpoint);
     }
-    for (const OutputBreakpointRec& breakpoint : OutputBreakpoints) xWriteBreakpointOutput(file, breakpoint);
+    for (const OutputBreakpointRec& breakpoint : BreakpointLists.OutputBreakpoints) xWriteBreakpointOutput(file, breakpoint);
 }
 
 }  // namespace
@@ -151,7 +151,7 @@ void xCmdBreakpointAt(std::string& token) {
     }
     AtBreakpointRec breakpoint{token, owner, symbolNumber, {}};
     if (!xReadBreakpointCommand(breakpoint.Command)) return;
-    AtBreakpoints.push_back(std::move(breakpoint));
+    BreakpointLists.AtBreakpoints.push_back(std::move(breakpoint));
     xPrintf("\nNew breakpoint at : %s\n", token.c_str());
     const std::string name = xQualifiedName(owner);
     xPrintf("Object            : %s %s\nSymbol type       : %s\n", xEntityKindName(owner->Kind), name.c_str(),
@@ -185,9 +185,9 @@ void xDefineVariableBreakpoint(std::string& token) {
                                      {}};
     breakpoint.OldValue = xVariableBreakpointValue(breakpoint);
     if (!xReadBreakpointCommand(breakpoint.Command)) return;
-    VariableBreakpoints.push_back(std::move(breakpoint));
+    BreakpointLists.VariableBreakpoints.push_back(std::move(breakpoint));
     xPrintString("New breakpoint on variable ");
-    xPrintBreakpointVariable(VariableBreakpoints.back());
+    xPrintBreakpointVariable(BreakpointLists.VariableBreakpoints.back());
 }
 
 void xCmdBreakpointVariable(std::string& token) {
@@ -204,7 +204,7 @@ void xCmdBreakpointTransition() {
                       readPatternName("State name : ", xStateMask, stateScope(breakpoint), breakpoint.State) &&
                       readPatternName("Input name : ", xSignalMask, root(), breakpoint.Input) &&
                       readPatternTail(breakpoint);
-    if (read) definePattern(TransitionBreakpoints, breakpoint);
+    if (read) definePattern(BreakpointLists.TransitionBreakpoints, breakpoint);
 }
 
 void xCmdBreakpointOutput() {
@@ -213,33 +213,33 @@ void xCmdBreakpointOutput() {
                       readPatternName("Receiver process name : ", xProcessMask, root(), breakpoint.ReceiverProcess) &&
                       readPatternNumber("Receiver instance number : ", breakpoint.ReceiverInstanceNo) &&
                       readPatternTail(breakpoint);
-    if (read) definePattern(OutputBreakpoints, breakpoint);
+    if (read) definePattern(BreakpointLists.OutputBreakpoints, breakpoint);
 }
 
 void xCmdShowBreakpoint() {
-    if (AtBreakpoints.empty()) {
+    if (BreakpointLists.AtBreakpoints.empty()) {
         xPrintString("No graphical breakpoint defined\n");
         return;
     }
     int n = 0;
-    if (!xReadIntInRange("Breakpoint entry : ", &n, static_cast<int>(AtBreakpoints.size()))) return;
+    if (!xReadIntInRange("Breakpoint entry : ", &n, static_cast<int>(BreakpointLists.AtBreakpoints.size()))) return;
     xPrintBreakpointEntry(n);
-    xHubShowSymbol(AtBreakpoints[static_cast<size_t>(n - 1)].Reference.c_str());
+    xHubShowSymbol(BreakpointLists.AtBreakpoints[static_cast<size_t>(n - 1)].Reference.c_str());
 }
 
 void xCmdRemoveAt(std::string& token) {
-    if (AtBreakpoints.empty()) {
+    if (BreakpointLists.AtBreakpoints.empty()) {
         xPrintString("No graphical breakpoint defined\n");
         return;
     }
     SymbolNode* owner = nullptr;
     i32 symbolNumber = 0;
     if (!xReadReference(token, &owner, &symbolNumber)) return;
-    const size_t before = AtBreakpoints.size();
-    std::erase_if(AtBreakpoints, [&](const AtBreakpointRec& breakpoint) {
+    const size_t before = BreakpointLists.AtBreakpoints.size();
+    std::erase_if(BreakpointLists.AtBreakpoints, [&](const AtBreakpointRec& breakpoint) {
         return breakpoint.Owner == owner && breakpoint.SymbolNumber == symbolNumber;
     });
-    const int removed = static_cast<int>(before - AtBreakpoints.size());
+    const int removed = static_cast<int>(before - BreakpointLists.AtBreakpoints.size());
     xPrintf(removed == 1 ? "\n%d breakpoint removed\n" : "\n%d breakpoints removed\n", removed);
     if (removed > 0) refreshEditorMarks();
 }
@@ -254,12 +254,12 @@ void xCmdRemoveBreakpoint() {
     const Entry entry = locate(n);
     switch (entry.List) {
         case BreakpointList::Graphical:
-            eraseAt(AtBreakpoints, entry.Index);
+            eraseAt(BreakpointLists.AtBreakpoints, entry.Index);
             refreshEditorMarks();
             break;
-        case BreakpointList::Variable: eraseAt(VariableBreakpoints, entry.Index); break;
-        case BreakpointList::Transition: eraseAt(TransitionBreakpoints, entry.Index); break;
-        case BreakpointList::Output: eraseAt(OutputBreakpoints, entry.Index); break;
+        case BreakpointList::Variable: eraseAt(BreakpointLists.VariableBreakpoints, entry.Index); break;
+        case BreakpointList::Transition: eraseAt(BreakpointLists.TransitionBreakpoints, entry.Index); break;
+        case BreakpointList::Output: eraseAt(BreakpointLists.OutputBreakpoints, entry.Index); break;
     }
     xPrintString("Breakpoint was removed\n");
 }
@@ -269,12 +269,12 @@ void xCmdRemoveAllBreakpoints() {
         xPrintString("No breakpoints defined\n");
         return;
     }
-    const bool hadGraphical = !AtBreakpoints.empty();
-    AtBreakpoints.clear();
+    const bool hadGraphical = !BreakpointLists.AtBreakpoints.empty();
+    BreakpointLists.AtBreakpoints.clear();
     if (hadGraphical) refreshEditorMarks();
-    VariableBreakpoints.clear();
-    TransitionBreakpoints.clear();
-    OutputBreakpoints.clear();
+    BreakpointLists.VariableBreakpoints.clear();
+    BreakpointLists.TransitionBreakpoints.clear();
+    BreakpointLists.OutputBreakpoints.clear();
     xPrintString("All breakpoints removed\n");
 }
 

@@ -33,7 +33,7 @@ bool noWork() {
 // and the monitor entered at the end of the transition at the latest.
 CommandOutcome step(i32& counter, bool recordsDepth) {
     if (noWork()) return kStay;
-    if (recordsDepth) StepDepth = xProcedureDepthOfRunning();
+    if (recordsDepth) StepControl.StepDepth = xProcedureDepthOfRunning();
     counter = xReadCount();
     MonitorRun.StopRequested = 1;
     return kLeave;
@@ -74,8 +74,8 @@ constexpr OnOffSetting kDisplayArrayWithIndex = {
     "Display-Array-With-Index is now off\n", "Display-Array-With-Index not changed (%s).\n"};
 
 void refNotation(int value, int noNew, const char* message) {
-    RefValueNotation = value;
-    RefNoNew = noNew;
+    WriterModes.RefValueNotation = value;
+    WriterModes.RefNoNew = noNew;
     xPrintString(message);
 }
 
@@ -115,7 +115,7 @@ CommandOutcome xCmdProceedUntil() {
     }
     MonitorRun.StopRequested = 0;
     MonitorRun.ProceedMode = ProceedModeCode::Until;
-    ProceedUntil = until;
+    StepControl.ProceedUntil = until;
     return kLeave;
 }
 
@@ -134,8 +134,8 @@ CommandOutcome xCmdProceedToTimer() {
 
 CommandOutcome xCmdFinish() {
     if (noWork()) return kStay;
-    StepDepth = xProcedureDepthOfRunning();
-    FinishPending = 1;
+    StepControl.StepDepth = xProcedureDepthOfRunning();
+    StepControl.FinishPending = 1;
     MonitorRun.StopRequested = 1;
     return kLeave;
 }
@@ -152,8 +152,8 @@ void xCmdDefineIntegerOutputMode() {
     const int choice = xAskChoice("Integer-Output-Mode : ", kWords);
     if (choice == xChoiceAbandon) return;
     if (choice >= 0) {
-        IntegerWriteFormat = kWriteFormats[choice];
-        IntegerReadFormat = kReadFormats[choice];
+        WriterModes.IntegerWriteFormat = kWriteFormats[choice];
+        WriterModes.IntegerReadFormat = kReadFormats[choice];
         IntegerOutputMode = choice;
         xPrintf("Integer-Output-Mode is now %s\n", kWords[choice]);
         return;
@@ -162,22 +162,22 @@ void xCmdDefineIntegerOutputMode() {
     xPrintf("Integer-Output-Mode not changed (%s).\n", kWords[IntegerOutputMode]);
 }
 
-CommandOutcome xCmdNextSymbol() { return step(NextSymbolCount, true); }
-CommandOutcome xCmdNextStatement() { return step(NextStatementCount, true); }
-CommandOutcome xCmdStepSymbol() { return step(StepSymbolCount, false); }
-CommandOutcome xCmdStepStatement() { return step(StepStatementCount, false); }
+CommandOutcome xCmdNextSymbol() { return step(StepControl.NextSymbolCount, true); }
+CommandOutcome xCmdNextStatement() { return step(StepControl.NextStatementCount, true); }
+CommandOutcome xCmdStepSymbol() { return step(StepControl.StepSymbolCount, false); }
+CommandOutcome xCmdStepStatement() { return step(StepControl.StepStatementCount, false); }
 
 void xCmdDefineContinueMode() { askOnOff(kContinueMode, MonitorRun.ContinueMode); }
 void xCmdPerformanceSimulation() { askOnOff(kPerformanceSimulation, PerformanceSimulationOn); }
-void xCmdDisplayArrayWithIndex() { askOnOff(kDisplayArrayWithIndex, DisplayArrayWithIndex); }
+void xCmdDisplayArrayWithIndex() { askOnOff(kDisplayArrayWithIndex, WriterModes.DisplayArrayWithIndex); }
 
 void xCmdAsn1ValueNotation() {
-    Asn1Notation = 1;
+    WriterModes.Asn1Notation = 1;
     xPrintString("Now using ASN1 value notation.\n");
 }
 
 void xCmdSdlValueNotation() {
-    Asn1Notation = 0;
+    WriterModes.Asn1Notation = 0;
     xPrintString("Now using SDL value notation.\n");
 }
 
@@ -188,6 +188,6 @@ void xCmdRefDerefValueNotation() {
 }
 
 void xCmdDetailedExaVar() {
-    DetailedExaVar = 1;
+    WriterModes.DetailedExaVar = 1;
     xPrintString("Now printing struct default components.\n");
 }

@@ -196,11 +196,11 @@ void xInitMonitorIO() {
     MonitorIo.SavedLineStart = nullptr;
     MonitorIo.SavedCursor = nullptr;
 
-    Asn1Notation = 0;
-    RefValueNotation = 0;
-    RefNoNew = 0;
-    DetailedExaVar = 0;
-    IntegerWriteFormat = "%d";
+    WriterModes.Asn1Notation = 0;
+    WriterModes.RefValueNotation = 0;
+    WriterModes.RefNoNew = 0;
+    WriterModes.DetailedExaVar = 0;
+    WriterModes.IntegerWriteFormat = "%d";
 
     TraceSuppress = 0;
     MonitorRun.SystemName.clear();

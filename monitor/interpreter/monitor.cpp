@@ -72,9 +72,9 @@ bool mustStop() {
     const bool readyEmpty = xFirstReady() == nullptr;
     TimerRec* const timer = firstTimer();
     if (MonitorRun.ProceedMode == ProceedModeCode::None && !MonitorRun.GoForever && readyEmpty && timer == nullptr) MonitorRun.StopRequested = 1;
-    if (MonitorRun.ProceedMode == ProceedModeCode::Until && xLessEqualTime(ProceedUntil, xQueues.Now)) {
+    if (MonitorRun.ProceedMode == ProceedModeCode::Until && xLessEqualTime(StepControl.ProceedUntil, xQueues.Now)) {
         MonitorRun.StopRequested = 1;
-        ProceedUntil = MaxTime;
+        StepControl.ProceedUntil = MaxTime;
         MonitorRun.ProceedMode = ProceedModeCode::None;
     }
     if (MonitorRun.ProceedMode == ProceedModeCode::ToTimer && readyEmpty && timer != nullptr) {
@@ -88,11 +88,11 @@ bool mustStop() {
     }
     // A breakpoint list is scanned only when it holds a breakpoint.
     if (ProcessInstance* first = instanceBeforeTransition(); first != nullptr) {
-        if (!TransitionBreakpoints.empty() && xCheckTransitionBreakpoints(first)) {
+        if (!BreakpointLists.TransitionBreakpoints.empty() && xCheckTransitionBreakpoints(first)) {
             MonitorRun.StopRequested = 1;
             xPrintInstanceInfo(first, "");
         }
-        if (!AtBreakpoints.empty() && xCheckGraphicalBreakpoints(first, startSymbol(first))) MonitorRun.StopRequested = 1;
+        if (!BreakpointLists.AtBreakpoints.empty() && xCheckGraphicalBreakpoints(first, startSymbol(first))) MonitorRun.StopRequested = 1;
     }
     return MonitorRun.StopRequested == 1;
 }
@@ -118,7 +118,7 @@ void firstStop() {
 }
 
 void endRunModes() {
-    ProceedUntil = MaxTime;
+    StepControl.ProceedUntil = MaxTime;
     MonitorRun.ProceedMode = ProceedModeCode::None;
     MonitorRun.GoForever = 0;
     xClearStepCounters();
@@ -256,7 +256,7 @@ void xInitMonitor() {
     ErrorStop = 0;
     SavingStateFile = 0;
     RestoringStateFile = 0;
-    ProceedUntil = MaxTime;
+    StepControl.ProceedUntil = MaxTime;
     xClearBreakpoints();
     xBuildCommandTable();
 }

@@ -38,7 +38,7 @@ const char* xPIdName(const PId* pid) {
 }
 
 i32 xReadPIdValue(PId* pid) {
-    if (RawPIdNotation) return xReadValueEntry(pid, &xTI_Pid);
+    if (WriterModes.RawPIdNotation) return xReadValueEntry(pid, &xTI_Pid);
     ProcessNode* node = nullptr;
     ProcessInstance* const instance = xReadPId(" (PId) : ", &node, nullptr);
     if (node == &xNullProcessNode) {

@@ -425,22 +425,22 @@ void writeStateFile() {
 class StateFileSettings {
 public:
     explicit StateFileSettings(std::FILE* file)
-        : integerFormat_(IntegerWriteFormat),
-          asn1_(Asn1Notation),
-          refValue_(RefValueNotation),
-          refNoNew_(RefNoNew),
-          detailed_(DetailedExaVar),
-          arrayIndex_(DisplayArrayWithIndex),
-          exactTime_(ExactTimeNotation),
+        : integerFormat_(WriterModes.IntegerWriteFormat),
+          asn1_(WriterModes.Asn1Notation),
+          refValue_(WriterModes.RefValueNotation),
+          refNoNew_(WriterModes.RefNoNew),
+          detailed_(WriterModes.DetailedExaVar),
+          arrayIndex_(WriterModes.DisplayArrayWithIndex),
+          exactTime_(WriterModes.ExactTimeNotation),
           logName_(MonitorIo.LogName),
           capture_(UiCapture.Active) {
-        IntegerWriteFormat = "%d";
-        Asn1Notation = 0;
-        RefValueNotation = 1;
-        RefNoNew = 0;
-        DetailedExaVar = 1;
-        DisplayArrayWithIndex = 0;
-        ExactTimeNotation = 1;
+        WriterModes.IntegerWriteFormat = "%d";
+        WriterModes.Asn1Notation = 0;
+        WriterModes.RefValueNotation = 1;
+        WriterModes.RefNoNew = 0;
+        WriterModes.DetailedExaVar = 1;
+        WriterModes.DisplayArrayWithIndex = 0;
+        WriterModes.ExactTimeNotation = 1;
         UiCapture.Active = 0;
         MonitorIo.LogFile = file;
         MonitorIo.LogOn = 1;
@@ -454,13 +454,13 @@ public:
         MonitorIo.LogFile = nullptr;
         MonitorIo.LogName = logName_;
         UiCapture.Active = capture_;
-        RefValueNotation = refValue_;
-        RefNoNew = refNoNew_;
-        IntegerWriteFormat = integerFormat_;
-        Asn1Notation = asn1_;
-        DetailedExaVar = detailed_;
-        DisplayArrayWithIndex = arrayIndex_;
-        ExactTimeNotation = exactTime_;
+        WriterModes.RefValueNotation = refValue_;
+        WriterModes.RefNoNew = refNoNew_;
+        WriterModes.IntegerWriteFormat = integerFormat_;
+        WriterModes.Asn1Notation = asn1_;
+        WriterModes.DetailedExaVar = detailed_;
+        WriterModes.DisplayArrayWithIndex = arrayIndex_;
+        WriterModes.ExactTimeNotation = exactTime_;
         if (xCloseMonitorFile(file) != 0) xPrintString("Error closing State file\n");
     }
     StateFileSettings(const StateFileSettings&) = delete;

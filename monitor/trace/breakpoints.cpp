@@ -11,10 +11,7 @@
 #include "runtime/values/text_buffer.h"
 #include "runtime/values/value_writer.h"
 
-std::vector<AtBreakpointRec> AtBreakpoints;
-std::vector<VariableBreakpointRec> VariableBreakpoints;
-std::vector<TransitionBreakpointRec> TransitionBreakpoints;
-std::vector<OutputBreakpointRec> OutputBreakpoints;
+BreakpointListsRec BreakpointLists;
 
 namespace {
 
@@ -178,15 +175,15 @@ i32 xUnitSymbolKind(const SymbolNode* unit, i32 symbolNumber) {
 }
 
 void xClearBreakpoints() {
-    AtBreakpoints.clear();
-    VariableBreakpoints.clear();
-    TransitionBreakpoints.clear();
-    OutputBreakpoints.clear();
+    BreakpointLists.AtBreakpoints.clear();
+    BreakpointLists.VariableBreakpoints.clear();
+    BreakpointLists.TransitionBreakpoints.clear();
+    BreakpointLists.OutputBreakpoints.clear();
 }
 
 int xBreakpointCount() {
-    return static_cast<int>(AtBreakpoints.size() + VariableBreakpoints.size() + TransitionBreakpoints.size() +
-                            OutputBreakpoints.size());
+    return static_cast<int>(BreakpointLists.AtBreakpoints.size() + BreakpointLists.VariableBreakpoints.size() + BreakpointLists.TransitionBreakpoints.size() +
+                            BreakpointLists.OutputBreakpoints.size());
 }
 
 // ---------------------------------------------------------------------------
@@ -201,7 +198,7 @@ int xMatchOutputBreakpoint(OutputBreakpointRec& breakpoint, SignalRec* signal) {
 }
 
 int xCheckOutputBreakpoints(SignalRec* signal) {
-    for (OutputBreakpointRec& breakpoint : OutputBreakpoints) {
+    for (OutputBreakpointRec& breakpoint : BreakpointLists.OutputBreakpoints) {
         if (!xMatchOutputBreakpoint(breakpoint, signal)) continue;
         xPrintf("\nBreakpoint matched by output of %s\n", xQualifiedName(signal->Node));
         queueCommand(breakpoint.Command);
@@ -227,7 +224,7 @@ int xMatchTransitionBreakpoint(TransitionBreakpointRec& breakpoint, ProcessInsta
 }
 
 int xCheckTransitionBreakpoints(ProcessInstance* instance) {
-    for (TransitionBreakpointRec& breakpoint : TransitionBreakpoints) {
+    for (TransitionBreakpointRec& breakpoint : BreakpointLists.TransitionBreakpoints) {
         if (!xMatchTransitionBreakpoint(breakpoint, instance)) continue;
         xPrintString("\nBreakpoint matched by transition\n");
         queueCommand(breakpoint.Command);
@@ -241,8 +238,8 @@ int xMatchGraphicalBreakpoint(const AtBreakpointRec& breakpoint, ProcessInstance
 }
 
 int xCheckGraphicalBreakpoints(ProcessInstance* instance, i32 symbolNumber) {
-    if (AtBreakpoints.empty() || instance == nullptr) return 0;
-    for (const AtBreakpointRec& breakpoint : AtBreakpoints) {
+    if (BreakpointLists.AtBreakpoints.empty() || instance == nullptr) return 0;
+    for (const AtBreakpointRec& breakpoint : BreakpointLists.AtBreakpoints) {
         if (!xMatchGraphicalBreakpoint(breakpoint, instance, symbolNumber)) continue;
         xPrintf("\nBreakpoint matched at %s\n", breakpoint.Reference.c_str());
         queueCommand(breakpoint.Command);
@@ -302,16 +299,16 @@ int xVariableBreakpointChanged(VariableBreakpointRec& breakpoint) {
 }
 
 int xCheckVariableBreakpoints() {
-    if (VariableBreakpoints.empty()) return 0;
+    if (BreakpointLists.VariableBreakpoints.empty()) return 0;
     int fired = 0;
-    for (auto at = VariableBreakpoints.begin(); at != VariableBreakpoints.end();) {
+    for (auto at = BreakpointLists.VariableBreakpoints.begin(); at != BreakpointLists.VariableBreakpoints.end();) {
         if (xVariableBreakpointVanished(*at)) {
             xPrintString("Breakpoint removed\n");
             if (!at->Command.empty()) {
                 xPrintf("Breakpoint command: \"%s\"\n", at->Command.c_str());
                 queueCommand(at->Command);
             }
-            at = VariableBreakpoints.erase(at);
+            at = BreakpointLists.VariableBreakpoints.erase(at);
             fired = 1;
             continue;
         }
@@ -370,13 +367,13 @@ void xPrintOutputBreakpoint(const OutputBreakpointRec& breakpoint) {
 void xPrintBreakpointEntry(int n) {
     xPrintf("\n%d\n", n);
     size_t index = static_cast<size_t>(n - 1);
-    if (index < AtBreakpoints.size()) return xPrintGraphicalBreakpoint(AtBreakpoints[index]);
-    index -= AtBreakpoints.size();
-    if (index < VariableBreakpoints.size()) return xPrintVariableBreakpoint(VariableBreakpoints[index]);
-    index -= VariableBreakpoints.size();
-    if (index < TransitionBreakpoints.size()) return xPrintTransitionBreakpoint(TransitionBreakpoints[index]);
-    index -= TransitionBreakpoints.size();
-    if (index < OutputBreakpoints.size()) xPrintOutputBreakpoint(OutputBreakpoints[index]);
+    if (index < BreakpointLists.AtBreakpoints.size()) return xPrintGraphicalBreakpoint(BreakpointLists.AtBreakpoints[index]);
+    index -= BreakpointLists.AtBreakpoints.size();
+    if (index < BreakpointLists.VariableBreakpoints.size()) return xPrintVariableBreakpoint(BreakpointLists.VariableBreakpoints[index]);
+    index -= BreakpointLists.VariableBreakpoints.size();
+    if (index < BreakpointLists.TransitionBreakpoints.size()) return xPrintTransitionBreakpoint(BreakpointLists.TransitionBreakpoints[index]);
+    index -= BreakpointLists.TransitionBreakpoints.size();
+    if (index < BreakpointLists.OutputBreakpoints.size()) xPrintOutputBreakpoint(BreakpointLists.OutputBreakpoints[index]);
 }
 
 // ---------------------------------------------------------------------------

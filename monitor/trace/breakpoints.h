@@ -59,10 +59,14 @@ struct OutputBreakpointRec {
     std::string Command;
 };
 
-extern std::vector<AtBreakpointRec> AtBreakpoints;
-extern std::vector<VariableBreakpointRec> VariableBreakpoints;
-extern std::vector<TransitionBreakpointRec> TransitionBreakpoints;
-extern std::vector<OutputBreakpointRec> OutputBreakpoints;
+// The four lists of breakpoints, each in the order of definition.
+struct BreakpointListsRec {
+    std::vector<AtBreakpointRec> AtBreakpoints;                  // graphical breakpoints on symbols
+    std::vector<VariableBreakpointRec> VariableBreakpoints;      // on changes of a variable
+    std::vector<TransitionBreakpointRec> TransitionBreakpoints;  // on transitions that fit a pattern
+    std::vector<OutputBreakpointRec> OutputBreakpoints;          // on outputs that fit a pattern
+};
+extern BreakpointListsRec BreakpointLists;
 
 // The kind of a symbol of a unit (xNoSymbol outside its range).
 i32 xUnitSymbolKind(const SymbolNode* unit, i32 symbolNumber);

@@ -13,17 +13,9 @@
 #include "runtime/values/value_reader.h"
 #include "toolbus/hub.h"
 
-SdlTime ProceedUntil = {2147483647, 0};
+StepControlRec StepControl;
 
-SdlTime xGetProceedUntilTime() { return ProceedUntil; }
-
-i32 StepSymbolCount = 0;
-i32 StepStatementCount = 0;
-i32 NextSymbolCount = 0;
-i32 NextStatementCount = 0;
-i32 FinishPending = 0;
-i32 StepDepth = 0;
-i32 BusPollCount = 0;
+SdlTime xGetProceedUntilTime() { return StepControl.ProceedUntil; }
 
 namespace {
 
@@ -40,12 +32,12 @@ bool countDown(i32& count) {
 }  // namespace
 
 void xClearStepCounters() {
-    StepSymbolCount = 0;
-    StepStatementCount = 0;
-    NextSymbolCount = 0;
-    NextStatementCount = 0;
-    FinishPending = 0;
-    StepDepth = 0;
+    StepControl.StepSymbolCount = 0;
+    StepControl.StepStatementCount = 0;
+    StepControl.NextSymbolCount = 0;
+    StepControl.NextStatementCount = 0;
+    StepControl.FinishPending = 0;
+    StepControl.StepDepth = 0;
 }
 
 i32 xProcedureDepthOfRunning() {
@@ -68,8 +60,8 @@ int xMonitorShouldStop(i32 symbolNumber, int isSymbolStart) {
         return 1;
     }
     if (MonitorRun.Interrupt) return 1;
-    if (++BusPollCount > kBusPollInterval) {
-        BusPollCount = 0;
+    if (++StepControl.BusPollCount > kBusPollInterval) {
+        StepControl.BusPollCount = 0;
         xHubPoll();
     }
     if (MonitorRun.KeyPolling && xKeyboardInterrupt()) {
@@ -77,19 +69,19 @@ int xMonitorShouldStop(i32 symbolNumber, int isSymbolStart) {
         return 1;
     }
     // A breakpoint list is scanned only when it holds a breakpoint.
-    if ((!VariableBreakpoints.empty() && xCheckVariableBreakpoints()) ||
-        (!AtBreakpoints.empty() && xCheckGraphicalBreakpoints(xFirstReady(), symbolNumber))) {
+    if ((!BreakpointLists.VariableBreakpoints.empty() && xCheckVariableBreakpoints()) ||
+        (!BreakpointLists.AtBreakpoints.empty() && xCheckGraphicalBreakpoints(xFirstReady(), symbolNumber))) {
         MonitorRun.StopRequested = 1;
         return 1;
     }
-    if (isSymbolStart && countDown(StepSymbolCount)) return 1;
-    if (countDown(StepStatementCount)) return 1;
+    if (isSymbolStart && countDown(StepControl.StepSymbolCount)) return 1;
+    if (countDown(StepControl.StepStatementCount)) return 1;
     const i32 depth = xProcedureDepthOfRunning();
-    if (depth > StepDepth) return 0;
-    if (isSymbolStart && countDown(NextSymbolCount)) return 1;
-    if (countDown(NextStatementCount)) return 1;
-    if (depth >= StepDepth) return 0;
-    return FinishPending == 1 ? 1 : 0;
+    if (depth > StepControl.StepDepth) return 0;
+    if (isSymbolStart && countDown(StepControl.NextSymbolCount)) return 1;
+    if (countDown(StepControl.NextStatementCount)) return 1;
+    if (depth >= StepControl.StepDepth) return 0;
+    return StepControl.FinishPending == 1 ? 1 : 0;
 }
 
 int xReadTimeValue(const char* prompt, SdlTime* time) {

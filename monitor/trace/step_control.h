@@ -5,23 +5,24 @@
 
 #include "runtime/kernel/records.h"
 
-// The Proceed-Until limit of the current run, MaxTime when there is none.
-extern SdlTime ProceedUntil;
+// The step control of the current run: the Proceed-Until limit and the step
+// counters of Step-Symbol, Step-Statement, Next-Symbol, Next-Statement and
+// Finish (0: inactive), armed by the run commands and cleared each time the
+// monitor stops for commands.
+struct StepControlRec {
+    SdlTime ProceedUntil = {2147483647, 0};  // MaxTime when there is none
+    i32 StepSymbolCount = 0;
+    i32 StepStatementCount = 0;
+    i32 NextSymbolCount = 0;
+    i32 NextStatementCount = 0;
+    bool FinishPending = false;
+    i32 StepDepth = 0;     // procedure depth recorded by Next-Symbol, Next-Statement and Finish
+    i32 BusPollCount = 0;  // calls of the stop test since the last poll of the Relayhub
+};
+extern StepControlRec StepControl;
 
 // The Proceed-Until limit, MaxTime when there is none.
 SdlTime xGetProceedUntilTime();
-
-// The step counters of Step-Symbol, Step-Statement, Next-Symbol, Next-Statement
-// and Finish (0: inactive), armed by the run commands and cleared each time the
-// monitor stops for commands.
-extern i32 StepSymbolCount;
-extern i32 StepStatementCount;
-extern i32 NextSymbolCount;
-extern i32 NextStatementCount;
-extern i32 FinishPending;
-extern i32 StepDepth;  // procedure depth recorded by Next-Symbol, Next-Statement and Finish
-// Calls of the stop test since the last poll of the Relayhub.
-extern i32 BusPollCount;
 
 // Clears the step counters and FinishPending and StepDepth.
 void xClearStepCounters();

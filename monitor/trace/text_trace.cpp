@@ -106,9 +106,9 @@ void printTimerSent(SignalRec* signal) {
 }
 
 void testOutputBreakpoints(SignalRec* signal) {
-    if (TraceSuppress == 0 && !OutputBreakpoints.empty() && xCheckOutputBreakpoints(signal)) {
+    if (TraceSuppress == 0 && !BreakpointLists.OutputBreakpoints.empty() && xCheckOutputBreakpoints(signal)) {
         MonitorRun.StopRequested = 1;
-        StepStatementCount = 1;
+        StepControl.StepStatementCount = 1;
     }
 }
 

@@ -199,7 +199,7 @@ int readIntegerKind(void* value, u32 typeClass) {
         say(kind.Message);
         return 0;
     }
-    const bool autoBase = kind.ReadFormat && std::strcmp(IntegerReadFormat, "%i") == 0;
+    const bool autoBase = kind.ReadFormat && std::strcmp(WriterModes.IntegerReadFormat, "%i") == 0;
     const std::optional<int64_t> number = scanInteger(text, autoBase);
     if (!number || *number < kind.Low || *number > kind.High) {
         say(kind.Message);
@@ -443,7 +443,7 @@ int readRawPId(void* value) {
 }
 
 int readPId(void* value) {
-    if (RawPIdNotation) return readRawPId(value);
+    if (WriterModes.RawPIdNotation) return readRawPId(value);
     ProcessNode* node = nullptr;
     ProcessInstance* const instance = xValueEvents.ReadPId(" (PId) : ", &node, nullptr);
     if (node == &xNullProcessNode) {

@@ -261,7 +261,7 @@ int readStruct(void* value, const StructTypeInfo& type) {
     if (token == xTokLStruct) return readStructSdl(value, type);
     if (token == xTokLBrace) return readStructAsn1(value, type);
     back(token, text);
-    return Asn1Notation ? readStructAsn1(value, type) : readStructSdl(value, type);
+    return WriterModes.Asn1Notation ? readStructAsn1(value, type) : readStructSdl(value, type);
 }
 
 // ---------------------------------------------------------------------------
@@ -877,7 +877,7 @@ int readReference(void* value, const RefTypeInfo& type) {
         store<void*>(value, nullptr);
         return 1;
     }
-    if (RefNoNew) {
+    if (WriterModes.RefNoNew) {
         if (token != xTokLParen) back(token, text);
         return readNewTarget(value, type);
     }

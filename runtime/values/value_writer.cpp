@@ -18,16 +18,7 @@
 
 using value_detail::load;
 
-int Asn1Notation = 0;
-int ToolLinkNotation = 0;
-int RefValueNotation = 0;
-int RefNoNew = 0;
-int DetailedExaVar = 0;
-int DisplayArrayWithIndex = 0;
-const char* IntegerWriteFormat = "%d";
-const char* IntegerReadFormat = "%d";
-int RawPIdNotation = 0;
-int ExactTimeNotation = 0;
+WriterModesRec WriterModes;
 
 const char* const xControlNames[xNoOfControlNames] = {
     "NUL",   "SOH",   "STX",   "ETX",   "EOT",   "ENQ",   "ACK",   "BEL",   "BS",    "HT",    "LF",
@@ -46,13 +37,13 @@ const char* xControlName(unsigned char code) {
 }
 
 void xResetWriterModes() {
-    RawPIdNotation = 0;
-    ToolLinkNotation = 0;
+    WriterModes.RawPIdNotation = 0;
+    WriterModes.ToolLinkNotation = 0;
 }
 
 int xWriterMode() {
-    return (Asn1Notation ? xModeAsn1 : 0) | (ToolLinkNotation ? xModeToolLink : 0) |
-           (RefValueNotation == 0 ? xModeRefAddress : 0) | (RefNoNew ? xModeRefNoNew : 0);
+    return (WriterModes.Asn1Notation ? xModeAsn1 : 0) | (WriterModes.ToolLinkNotation ? xModeToolLink : 0) |
+           (WriterModes.RefValueNotation == 0 ? xModeRefAddress : 0) | (WriterModes.RefNoNew ? xModeRefNoNew : 0);
 }
 
 const char* xEnumLiteralName(u32 value, const EnumLiteral* table, u32 count, const char* fallback) {
@@ -152,9 +143,9 @@ Brackets Writer::listBrackets() const {
 
 void Writer::integer(i32 v) {
     // Only the three formats of the integer output modes are used as formats.
-    if (std::strcmp(IntegerWriteFormat, "%#x") == 0) {
+    if (std::strcmp(WriterModes.IntegerWriteFormat, "%#x") == 0) {
         format("%#x", static_cast<unsigned>(v));
-    } else if (std::strcmp(IntegerWriteFormat, "%#o") == 0) {
+    } else if (std::strcmp(WriterModes.IntegerWriteFormat, "%#o") == 0) {
         format("%#o", static_cast<unsigned>(v));
     } else {
         format("%d", v);
@@ -211,7 +202,7 @@ void Writer::seconds(SdlTime t) {
         character('-');
     }
     char digits[48];
-    if (ExactTimeNotation != 0 && ns % 100000 != 0) {
+    if (WriterModes.ExactTimeNotation != 0 && ns % 100000 != 0) {
         int n = std::snprintf(digits, sizeof digits, "%" PRId64 ".%09" PRId64, s, ns);
         while (digits[n - 1] == '0') --n;
         xAppendText(out_, digits, static_cast<u32>(n));
@@ -323,7 +314,7 @@ void Writer::structValue(const void* v, const StructTypeInfo* type) {
             const auto* access = static_cast<const BitFieldAccess*>(component.Extra);
             if (access != nullptr && access->Get != nullptr) bitField = access->Get(const_cast<void*>(v));
         } else if (const auto* extra = static_cast<const ComponentExtra*>(component.Extra)) {
-            present = (DetailedExaVar && extra->DefaultValue != nullptr) ||
+            present = (WriterModes.DetailedExaVar && extra->DefaultValue != nullptr) ||
                       (extra->PresentOffset != 0 && load<i32>(bytesAt(v, extra->PresentOffset)) != 0);
         }
         if (asn1 && !present) continue;
@@ -416,7 +407,7 @@ void Writer::array(const void* elements, const ArrayTypeInfo* type, u32 count) {
     const u32 size = type->ElementType->SortSize;
     for (u32 i = 0; i < count; ++i) {
         if (i > 0) text(", ");
-        if (DisplayArrayWithIndex) {
+        if (WriterModes.DisplayArrayWithIndex) {
             intAs(static_cast<i32>(static_cast<uint32_t>(type->Low) + i), type->IndexType);
             text(": ");
         }
@@ -750,7 +741,7 @@ void xPrintf(const char* format, ...) {
 }
 
 void xWritePId(TextBuffer buffer, const PId* pid) {
-    if (RawPIdNotation) {
+    if (WriterModes.RawPIdNotation) {
         xBufferPrintf(buffer, "%d %u", static_cast<i32>(pid->NodeNumber), pid->Local);
         return;
     }

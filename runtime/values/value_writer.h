@@ -11,16 +11,19 @@
 
 // ---------------------------------------------------------------------------
 // Value-notation settings (process-wide, all off at start).
-extern int Asn1Notation;           // 1: ASN.1 form, 0: SDL form
-extern int ToolLinkNotation;       // 1 while the test-tool link writes a signal
-extern int RefValueNotation;       // 0: references as addresses; 1: as their values
-extern int RefNoNew;               // 1: a dereferenced value without "new ( ... )"
-extern int DetailedExaVar;         // 1: defaulted struct components are written
-extern int DisplayArrayWithIndex;  // 1: array elements are preceded by their index
-extern const char* IntegerWriteFormat;  // "%d", "%#x" or "%#o"
-extern const char* IntegerReadFormat;   // "%d", or "%i" with hex and oct output
-extern int RawPIdNotation;         // 1 while the environment links exchange raw PIds
-extern int ExactTimeNotation;      // 1: Time and Duration keep every decimal four would round away
+struct WriterModesRec {
+    bool Asn1Notation = false;           // ASN.1 form, else the SDL form
+    bool ToolLinkNotation = false;       // while the test-tool link writes a signal
+    bool RefValueNotation = false;       // references as their values, else as addresses
+    bool RefNoNew = false;               // a dereferenced value without "new ( ... )"
+    bool DetailedExaVar = false;         // defaulted struct components are written
+    bool DisplayArrayWithIndex = false;  // array elements are preceded by their index
+    const char* IntegerWriteFormat = "%d";  // "%d", "%#x" or "%#o"
+    const char* IntegerReadFormat = "%d";   // "%d", or "%i" with hex and oct output
+    bool RawPIdNotation = false;         // while the environment links exchange raw PIds
+    bool ExactTimeNotation = false;      // Time and Duration keep every decimal four would round away
+};
+extern WriterModesRec WriterModes;
 
 // Start-up: the raw-PId and tool-link modes of the writer are off.
 void xResetWriterModes();

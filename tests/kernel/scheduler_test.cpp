@@ -26,11 +26,11 @@ protected:
         savedMonitorTurn_ = xEvents.MonitorTurn;
         xEvents.MonitorTurn = [] { monitorSawNow.push_back(xQueues.Now); };
         monitorSawNow.clear();
-        ProceedUntil = MaxTime;
+        StepControl.ProceedUntil = MaxTime;
     }
     void TearDown() override {
         xEvents.MonitorTurn = savedMonitorTurn_;
-        ProceedUntil = MaxTime;
+        StepControl.ProceedUntil = MaxTime;
     }
 
     // An instance idle after its start transition, which is not counted in Calls.
@@ -54,7 +54,7 @@ private:
 
 TEST_F(SchedulerTurn, LimitBeforeTheTimerMovesNowToTheLimitOnly) {
     idleSenderWithT1At({5, 0});
-    ProceedUntil = {3, 0};
+    StepControl.ProceedUntil = {3, 0};
     xSchedulerTurn();
     EXPECT_EQ(parts(xNow()), parts({3, 0}));
     EXPECT_EQ(TimerQueue().size(), 1u);
@@ -63,7 +63,7 @@ TEST_F(SchedulerTurn, LimitBeforeTheTimerMovesNowToTheLimitOnly) {
 
 TEST_F(SchedulerTurn, LimitAfterTheTimerExpiresItAtItsTimeInTheSameTurn) {
     ProcessInstance* sender = idleSenderWithT1At({5, 0});
-    ProceedUntil = {7, 0};
+    StepControl.ProceedUntil = {7, 0};
     xSchedulerTurn();
     EXPECT_EQ(parts(xNow()), parts({5, 0}));
     EXPECT_TRUE(TimerQueue().empty());
@@ -77,7 +77,7 @@ TEST_F(SchedulerTurn, LimitAfterTheTimerExpiresItAtItsTimeInTheSameTurn) {
 
 TEST_F(SchedulerTurn, LimitAtTheTimerExpiresItAtTheLimit) {
     ProcessInstance* sender = idleSenderWithT1At({5, 0});
-    ProceedUntil = {5, 0};
+    StepControl.ProceedUntil = {5, 0};
     xSchedulerTurn();
     EXPECT_EQ(parts(xNow()), parts({5, 0}));
     EXPECT_TRUE(TimerQueue().empty());

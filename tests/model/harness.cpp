@@ -117,13 +117,13 @@ void turnWhile(Condition condition, const std::function<void()>& afterEachTurn =
 
 void RunUntil(i32 seconds, const std::function<void()>& afterEachTurn) {
     const SdlTime limit = {seconds, 0};
-    ProceedUntil = limit;
+    StepControl.ProceedUntil = limit;
     turnWhile(
         [&limit] {
             return !readyQueueEmpty() || xLessEqualTime(firstExpiry(), limit) || xLessTime(xNow(), limit);
         },
         afterEachTurn);
-    ProceedUntil = MaxTime;
+    StepControl.ProceedUntil = MaxTime;
 }
 
 void RunReady() {

@@ -85,7 +85,7 @@ TEST(Suspension, StoppingBeforeEveryStatementChangesNothing) {
         return Outcome();
     });
     const std::string suspended = InFreshSimulator([] {
-        StepStatementCount = 1;  // stays 1: every statement stops
+        StepControl.StepStatementCount = 1;  // stays 1: every statement stops
         Morning();
         return Outcome();
     });
@@ -127,12 +127,12 @@ TEST_P(StopPositions, FollowTheSymbols) {
 
 INSTANTIATE_TEST_SUITE_P(
     Wakeminder, StopPositions,
-    testing::Values(StopCase{"EveryStatement", &StepStatementCount,
+    testing::Values(StopCase{"EveryStatement", &StepControl.StepStatementCount,
                              "TimeUpdater 11\nTimeUpdater 12\nTimeUpdater 13\nTimeUpdater 14\nTimeUpdater 15\n"
                              "TimeUpdater 16\nTimeUpdater 17\nTimeUpdater 18\nTimeUpdater 19\nTimeUpdater 20\n"
                              "AlarmMan 9\nAlarmMan 11\nAlarmMan 12\n"
                              "ActualAlarm 18\nActualAlarm 19\nActualAlarm 30\n"},
-                    StopCase{"EverySymbol", &StepSymbolCount,
+                    StopCase{"EverySymbol", &StepControl.StepSymbolCount,
                              "TimeUpdater 11\nTimeUpdater 12\nTimeUpdater 13\nTimeUpdater 15\n"
                              "TimeUpdater 16\nTimeUpdater 17\nTimeUpdater 18\nTimeUpdater 19\nTimeUpdater 20\n"
                              "AlarmMan 9\nAlarmMan 11\nAlarmMan 12\n"

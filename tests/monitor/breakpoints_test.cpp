@@ -218,11 +218,11 @@ TEST_F(TransitionPatternTest, OnlyTheFirstBreakpointThatFiresCounts) {
     fires.Command = "List-Ready-Queue";
     TransitionBreakpointRec later{};
     later.Countdown = later.N = 3;
-    TransitionBreakpoints = {countsDown, fires, later};
+    BreakpointLists.TransitionBreakpoints = {countsDown, fires, later};
     EXPECT_EQ(Printed([this] { EXPECT_EQ(xCheckTransitionBreakpoints(&instance_), 1); }),
               "\nBreakpoint matched by transition\n");
-    EXPECT_EQ(TransitionBreakpoints[0].Countdown, 1);
-    EXPECT_EQ(TransitionBreakpoints[2].Countdown, 3);
+    EXPECT_EQ(BreakpointLists.TransitionBreakpoints[0].Countdown, 1);
+    EXPECT_EQ(BreakpointLists.TransitionBreakpoints[2].Countdown, 3);
     EXPECT_EQ(UnreadLine(), "List-Ready-Queue\n");
 }
 
@@ -231,11 +231,11 @@ TEST_F(BreakpointTest, OnlyTheFirstOutputBreakpointFires) {
     first.Signal = &iTimeToShowNode;
     OutputBreakpointRec second{};
     second.Countdown = second.N = 2;
-    OutputBreakpoints = {first, second};
+    BreakpointLists.OutputBreakpoints = {first, second};
     SignalRec signal = wmtest::Plain(iTimeToShowNode, EnvPId, SelfOf(TimeUpdaterNode));
     EXPECT_EQ(Printed([&] { EXPECT_EQ(xCheckOutputBreakpoints(&signal), 1); }),
               "\nBreakpoint matched by output of iTimeToShow\n");
-    EXPECT_EQ(OutputBreakpoints[1].Countdown, 2);
+    EXPECT_EQ(BreakpointLists.OutputBreakpoints[1].Countdown, 2);
     EXPECT_EQ(UnreadLine(), "") << "no command";
 }
 
@@ -262,29 +262,29 @@ VariableBreakpointRec OnVariable(ProcessNode& process, VariableNode& variable, c
 }
 
 TEST_F(BreakpointTest, AChangedValueIsReportedOnce) {
-    VariableBreakpoints.push_back(OnVariable(TimeUpdaterNode, TimeUpdater_Minute));
-    VariableBreakpoints.back().OldValue = "5";
+    BreakpointLists.VariableBreakpoints.push_back(OnVariable(TimeUpdaterNode, TimeUpdater_Minute));
+    BreakpointLists.VariableBreakpoints.back().OldValue = "5";
     EXPECT_EQ(Printed([] { EXPECT_EQ(xCheckVariableBreakpoints(), 1); }),
               "\nBreakpoint matched by variable change.\nOld value = 5\nNew value Minute (integer) = 0\n");
-    EXPECT_EQ(VariableBreakpoints.back().OldValue, "0");
+    EXPECT_EQ(BreakpointLists.VariableBreakpoints.back().OldValue, "0");
     EXPECT_EQ(Printed([] { EXPECT_EQ(xCheckVariableBreakpoints(), 0); }), "");
 }
 
 TEST_F(BreakpointTest, AnotherNotationIsAChange) {
-    VariableBreakpoints.push_back(OnVariable(ActualAlarmNode, ActualAlarm_ActivateAlarm));
-    const std::string sdl = VariableBreakpoints.back().OldValue;
-    Asn1Notation = 1;
-    const std::string asn1 = xVariableBreakpointValue(VariableBreakpoints.back());
+    BreakpointLists.VariableBreakpoints.push_back(OnVariable(ActualAlarmNode, ActualAlarm_ActivateAlarm));
+    const std::string sdl = BreakpointLists.VariableBreakpoints.back().OldValue;
+    WriterModes.Asn1Notation = 1;
+    const std::string asn1 = xVariableBreakpointValue(BreakpointLists.VariableBreakpoints.back());
     const std::string printed = Printed([] { EXPECT_EQ(xCheckVariableBreakpoints(), 1); });
-    Asn1Notation = 0;
+    WriterModes.Asn1Notation = 0;
     ASSERT_NE(sdl, asn1);
     EXPECT_EQ(printed, "\nBreakpoint matched by variable change.\nOld value = " + sdl + "\nNew value ActivateAlarm (boolean) = " + asn1 + "\n");
 }
 
 TEST_F(BreakpointTest, OnlyTheLastCommandOfASimultaneousChangeRuns) {
-    VariableBreakpoints.push_back(OnVariable(TimeUpdaterNode, TimeUpdater_Hour, "Examine-Variable Hour"));
-    VariableBreakpoints.push_back(OnVariable(TimeUpdaterNode, TimeUpdater_Minute, "Examine-Variable Minute"));
-    VariableBreakpoints[0].OldValue = VariableBreakpoints[1].OldValue = "7";
+    BreakpointLists.VariableBreakpoints.push_back(OnVariable(TimeUpdaterNode, TimeUpdater_Hour, "Examine-Variable Hour"));
+    BreakpointLists.VariableBreakpoints.push_back(OnVariable(TimeUpdaterNode, TimeUpdater_Minute, "Examine-Variable Minute"));
+    BreakpointLists.VariableBreakpoints[0].OldValue = BreakpointLists.VariableBreakpoints[1].OldValue = "7";
     EXPECT_EQ(Printed([] { EXPECT_EQ(xCheckVariableBreakpoints(), 1); }),
               "\nBreakpoint matched by variable change.\nOld value = 7\nNew value Hour (integer) = 0\n"
               "\nBreakpoint matched by variable change.\nOld value = 7\nNew value Minute (integer) = 0\n");
@@ -313,15 +313,15 @@ TEST_F(BreakpointTest, VanishedOwnersAreReportedAndRemoved) {
     inFrame.FrameNumber = 2;
     VariableBreakpointRec inService = OnVariable(TimeUpdaterNode, TimeUpdater_Minute);
     inService.Service = &service;
-    VariableBreakpoints = {stopped, inFrame, inService, OnVariable(TimeUpdaterNode, TimeUpdater_Minute)};
-    VariableBreakpoints.back().OldValue = "3";
+    BreakpointLists.VariableBreakpoints = {stopped, inFrame, inService, OnVariable(TimeUpdaterNode, TimeUpdater_Minute)};
+    BreakpointLists.VariableBreakpoints.back().OldValue = "3";
 
     EXPECT_EQ(Printed([] { EXPECT_EQ(xCheckVariableBreakpoints(), 1); }),
               "\nBreakpoint variable null Hour no longer exists\nBreakpoint removed\nBreakpoint command: \"Now\"\n"
               "\nBreakpoint variable TimeUpdater:1 Hour in procedure Clamp:2 no longer exists\nBreakpoint removed\n"
               "\nBreakpoint variable TimeUpdater:1 Minute in service Chime no longer exists\nBreakpoint removed\n"
               "\nBreakpoint matched by variable change.\nOld value = 3\nNew value Minute (integer) = 0\n");
-    EXPECT_EQ(VariableBreakpoints.size(), 1u);
+    EXPECT_EQ(BreakpointLists.VariableBreakpoints.size(), 1u);
     EXPECT_EQ(UnreadLine(), "Now\n");
 }
 
@@ -420,9 +420,9 @@ TEST_F(BreakpointTest, BreakpointVariableWithoutScope) {
 
 TEST_F(BreakpointTest, TheCommandIsTheRestOfTheLine) {
     Run("Breakpoint-Output iTimeToShow - - - - 3 Examine-Variable Minute; Now\n");
-    ASSERT_EQ(OutputBreakpoints.size(), 1u);
-    EXPECT_EQ(OutputBreakpoints[0].Command, "Examine-Variable Minute; Now");
-    EXPECT_EQ(OutputBreakpoints[0].Countdown, 3);
+    ASSERT_EQ(BreakpointLists.OutputBreakpoints.size(), 1u);
+    EXPECT_EQ(BreakpointLists.OutputBreakpoints[0].Command, "Examine-Variable Minute; Now");
+    EXPECT_EQ(BreakpointLists.OutputBreakpoints[0].Countdown, 3);
 }
 
 constexpr const char* kDefinitions =
@@ -477,13 +477,13 @@ TEST_F(BreakpointTest, AReferenceEndingInMinusKeepsItsCommand) {
     const std::string path = WriteFile("minus.com", "");
     Run("Save-Breakpoints " + path + "\n");
     EXPECT_EQ(ReadFile(path), "Breakpoint-At 116-x\nNow\n");
-    AtBreakpoints[0].Reference = "116-";
+    BreakpointLists.AtBreakpoints[0].Reference = "116-";
     Run("Save-Breakpoints " + path + "\n");
     EXPECT_EQ(ReadFile(path), "Breakpoint-At 116- \nNow\n");
     Run("Remove-All-Breakpoints\nInclude-File " + path + "\n");
-    ASSERT_EQ(AtBreakpoints.size(), 1u);
-    EXPECT_EQ(AtBreakpoints[0].Reference, "116-");
-    EXPECT_EQ(AtBreakpoints[0].Command, "Now");
+    ASSERT_EQ(BreakpointLists.AtBreakpoints.size(), 1u);
+    EXPECT_EQ(BreakpointLists.AtBreakpoints[0].Reference, "116-");
+    EXPECT_EQ(BreakpointLists.AtBreakpoints[0].Command, "Now");
 }
 
 TEST_F(BreakpointTest, ASaveToAFileThatCannotBeMade) {

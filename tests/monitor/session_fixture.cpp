@@ -89,9 +89,9 @@ void RunReady() {
 }
 
 void SuspendNextTransition() {
-    StepStatementCount = 1;
+    StepControl.StepStatementCount = 1;
     wmtest::Printed([] { xSchedulerTurn(); });
-    StepStatementCount = 0;
+    StepControl.StepStatementCount = 0;
     MonitorRun.StopRequested = 0;
 }
 

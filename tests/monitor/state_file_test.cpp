@@ -88,7 +88,7 @@ std::string turns(int count) {
 void suspendTimeUpdater() {
     run("Output-To bHourButtonPressed InputMan");
     turns(1);
-    StepStatementCount = 3;
+    StepControl.StepStatementCount = 3;
     turns(1);
     xClearStepCounters();
     ASSERT_EQ(xFirstReady(), Instance(TimeUpdaterNode));
@@ -309,17 +309,17 @@ TEST_F(StateFileTest, WritesDefaultedComponentsInSdlFormAndPutsTheSettingsBack) 
     while (*last != nullptr) last = &(*last)->NextSibling;
     *last = &level;
     reinterpret_cast<AlarmManInstance*>(Instance(AlarmManNode))->AlarmHour = 7;
-    Asn1Notation = 1;
-    IntegerWriteFormat = "%#x";
+    WriterModes.Asn1Notation = 1;
+    WriterModes.IntegerWriteFormat = "%#x";
     const std::string saved = Save();
     *last = nullptr;
     EXPECT_NE(saved.find("Assign-Value AlarmHour 7\nAssign-Value Level (. 7 .)\n"), std::string::npos);
-    EXPECT_EQ(Asn1Notation, 1);
-    EXPECT_STREQ(IntegerWriteFormat, "%#x");
-    EXPECT_EQ(DetailedExaVar, 0);
-    EXPECT_EQ(RefValueNotation, 0);
-    Asn1Notation = 0;
-    IntegerWriteFormat = "%d";
+    EXPECT_EQ(WriterModes.Asn1Notation, 1);
+    EXPECT_STREQ(WriterModes.IntegerWriteFormat, "%#x");
+    EXPECT_EQ(WriterModes.DetailedExaVar, 0);
+    EXPECT_EQ(WriterModes.RefValueNotation, 0);
+    WriterModes.Asn1Notation = 0;
+    WriterModes.IntegerWriteFormat = "%d";
 }
 
 // A Save-State given by a tool writes the file, not the tool's answer.

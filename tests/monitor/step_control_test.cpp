@@ -38,7 +38,7 @@ protected:
     void SetUp() override {
         InputTest::SetUp();
         xClearBreakpoints();
-        BusPollCount = 0;
+        StepControl.BusPollCount = 0;
         instance_ = TimeUpdaterCopy();
     }
     void TearDown() override {
@@ -74,11 +74,11 @@ class DepthTest : public StopTest, public ::testing::WithParamInterface<DepthCas
 
 TEST_P(DepthTest, CountsAtTheRecordedDepth) {
     const DepthCase& c = GetParam();
-    NextSymbolCount = c.NextSymbol;
-    NextStatementCount = c.NextStatement;
-    FinishPending = c.Finish;
-    StepSymbolCount = c.StepSymbol;
-    StepDepth = c.StepDepth;
+    StepControl.NextSymbolCount = c.NextSymbol;
+    StepControl.NextStatementCount = c.NextStatement;
+    StepControl.FinishPending = c.Finish;
+    StepControl.StepSymbolCount = c.StepSymbol;
+    StepControl.StepDepth = c.StepDepth;
     const ReadyHead head(&instance_.Header);
     std::string stops;
     for (const char* call = c.Calls; call[0] != '\0' && call[1] != '\0'; call += 2) {
@@ -127,11 +127,11 @@ TEST_F(StopTest, AnErrorComesFirstAndAnInterruptDoesNotRequestTheMonitor) {
 }
 
 TEST_F(StopTest, TheRelayhubIsPolledOnEveryHundredAndFirstCall) {
-    BusPollCount = 99;
+    StepControl.BusPollCount = 99;
     xMonitorShouldStop(5, 1);
-    EXPECT_EQ(BusPollCount, 100);
+    EXPECT_EQ(StepControl.BusPollCount, 100);
     xMonitorShouldStop(5, 1);
-    EXPECT_EQ(BusPollCount, 0);
+    EXPECT_EQ(StepControl.BusPollCount, 0);
 }
 
 TEST_F(StopTest, APendingToolLineInterruptsOnlyWhileKeysArePolled) {
@@ -148,14 +148,14 @@ TEST_F(StopTest, APendingToolLineInterruptsOnlyWhileKeysArePolled) {
 
 TEST_F(StopTest, ABreakpointStopsBeforeTheStepCountersAndRequestsTheMonitor) {
     const ReadyHead head(&instance_.Header);
-    StepStatementCount = 3;
-    AtBreakpoints.push_back({"122", &TimeUpdaterNode, 5, "Now"});
+    StepControl.StepStatementCount = 3;
+    BreakpointLists.AtBreakpoints.push_back({"122", &TimeUpdaterNode, 5, "Now"});
     EXPECT_EQ(Printed([] { EXPECT_EQ(xMonitorShouldStop(5, 1), 1); }), "\nBreakpoint matched at 122\n");
     EXPECT_EQ(MonitorRun.StopRequested, 1);
-    EXPECT_EQ(StepStatementCount, 3);
+    EXPECT_EQ(StepControl.StepStatementCount, 3);
     EXPECT_EQ(std::string(MonitorIo.Cursor), "Now\n");
     EXPECT_EQ(Printed([] { EXPECT_EQ(xMonitorShouldStop(6, 1), 0); }), "");
-    EXPECT_EQ(StepStatementCount, 2);
+    EXPECT_EQ(StepControl.StepStatementCount, 2);
 }
 
 // A variable breakpoint that fires ends the test: the graphical breakpoint of
@@ -164,8 +164,8 @@ TEST_F(StopTest, VariableBreakpointsComeBeforeGraphicalOnes) {
     const ReadyHead head(&instance_.Header);
     ProcessInstance* const real = Instance(TimeUpdaterNode);
     VariableBreakpointRec onMinute{real, nullptr, nullptr, nullptr, 0, real->Self, &TimeUpdater_Minute, "5", "Now"};
-    VariableBreakpoints.push_back(onMinute);
-    AtBreakpoints.push_back({"122", &TimeUpdaterNode, 5, "List-Timer"});
+    BreakpointLists.VariableBreakpoints.push_back(onMinute);
+    BreakpointLists.AtBreakpoints.push_back({"122", &TimeUpdaterNode, 5, "List-Timer"});
     EXPECT_EQ(Printed([] { EXPECT_EQ(xMonitorShouldStop(5, 1), 1); }),
               "\nBreakpoint matched by variable change.\nOld value = 5\nNew value Minute (integer) = 0\n");
     EXPECT_EQ(MonitorRun.StopRequested, 1);
@@ -209,7 +209,7 @@ protected:
 TEST_P(ResumeTest, TheSuspendedStatementIsNotCountedAgain) {
     StartTick();
     const u32 decisionHooks = TimeUpdaterNode.SymbolCounters[12];
-    StepStatementCount = 2;
+    StepControl.StepStatementCount = 2;
     RunTransition();
     ASSERT_EQ(instance_.Header.RestartAddress, 12);
     EXPECT_EQ(instance_.Header.InTransition, 1);
@@ -224,17 +224,17 @@ TEST_P(ResumeTest, TheSuspendedStatementIsNotCountedAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Counters, ResumeTest,
-    ::testing::Values(ResumeCase{"StepStatement1", &StepStatementCount, 1, 13},
-                      ResumeCase{"StepStatement3", &StepStatementCount, 3, 15},
-                      ResumeCase{"StepSymbol1", &StepSymbolCount, 1, 13},
+    ::testing::Values(ResumeCase{"StepStatement1", &StepControl.StepStatementCount, 1, 13},
+                      ResumeCase{"StepStatement3", &StepControl.StepStatementCount, 3, 15},
+                      ResumeCase{"StepSymbol1", &StepControl.StepSymbolCount, 1, 13},
                       // Symbol 14 is the second line of the task that begins at 13.
-                      ResumeCase{"StepSymbol2", &StepSymbolCount, 2, 15},
-                      ResumeCase{"NextStatement2", &NextStatementCount, 2, 14}),
+                      ResumeCase{"StepSymbol2", &StepControl.StepSymbolCount, 2, 15},
+                      ResumeCase{"NextStatement2", &StepControl.NextStatementCount, 2, 14}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ResumeTest, AGraphicalBreakpointStopsTheTickBeforeItsSymbol) {
     StartTick();
-    AtBreakpoints.push_back({"200", &TimeUpdaterNode, 13, "Examine-Variable Minute"});
+    BreakpointLists.AtBreakpoints.push_back({"200", &TimeUpdaterNode, 13, "Examine-Variable Minute"});
     const std::string printed = RunTransition();
     EXPECT_EQ(instance_.Header.RestartAddress, 13);
     EXPECT_EQ(MonitorRun.StopRequested, 1);

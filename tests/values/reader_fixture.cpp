@@ -25,10 +25,10 @@ void failOnUnexpectedExit() {
 }
 
 void resetSettings() {
-    Asn1Notation = ToolLinkNotation = RefValueNotation = RefNoNew = 0;
-    DetailedExaVar = DisplayArrayWithIndex = RawPIdNotation = 0;
-    IntegerWriteFormat = "%d";
-    IntegerReadFormat = "%d";
+    WriterModes.Asn1Notation = WriterModes.ToolLinkNotation = WriterModes.RefValueNotation = WriterModes.RefNoNew = 0;
+    WriterModes.DetailedExaVar = WriterModes.DisplayArrayWithIndex = WriterModes.RawPIdNotation = 0;
+    WriterModes.IntegerWriteFormat = "%d";
+    WriterModes.IntegerReadFormat = "%d";
     MonitorRun.MonitorNow = {0, 0};
     SavingStateFile = 0;
     RestoringStateFile = 0;

@@ -122,9 +122,9 @@ class RoundTrip : public ReaderTest, public testing::WithParamInterface<RoundTri
 
 TEST_P(RoundTrip, WrittenValueReadsBackAsTheSameValue) {
     const auto& [c, asn1] = GetParam();
-    Asn1Notation = asn1;
-    RefValueNotation = 1;
-    DetailedExaVar = c.detailed;
+    WriterModes.Asn1Notation = asn1;
+    WriterModes.RefValueNotation = 1;
+    WriterModes.DetailedExaVar = c.detailed;
     TestValue original(c.type);
     c.make(original.get());
     const std::string text = Written(original.get(), c.type);
@@ -145,11 +145,11 @@ INSTANTIATE_TEST_SUITE_P(All, RoundTrip, testing::Combine(testing::ValuesIn(kCas
 
 // A Ref is compared by its target: the reader makes a new one of equal value.
 TEST_F(ReaderTest, RefWrittenByValueReadsBackAsAnEqualTarget) {
-    RefValueNotation = 1;
+    WriterModes.RefValueNotation = 1;
     i32 target = 6;
     void* original = &target;
     for (int asn1 : {0, 1}) {
-        Asn1Notation = asn1;
+        WriterModes.Asn1Notation = asn1;
         const std::string text = Written(&original, &FxIntRefTI);
         EXPECT_EQ(text, "new ( 6 )");
         void* read = nullptr;
@@ -160,7 +160,7 @@ TEST_F(ReaderTest, RefWrittenByValueReadsBackAsAnEqualTarget) {
 }
 
 TEST_F(ReaderTest, RawPIdOfTheEnvironmentLinksReadsBack) {
-    RawPIdNotation = 1;
+    WriterModes.RawPIdNotation = 1;
     for (const PId pid : {FirstWorker()->Head.Self, NullPId, NotDefinedPId}) {
         const std::string text = Written(&pid, &xTI_Pid);
         PId read{};

@@ -348,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(All, CaseCompare,
 // Integers in the hex and oct input modes, times, HEX.
 
 TEST_F(ReaderTest, IntegerReadFormatIAcceptsHexAndOctalPrefixes) {
-    IntegerReadFormat = "%i";
+    WriterModes.IntegerReadFormat = "%i";
     TestValue value(&xTI_Integer);
     EXPECT_EQ(Read("0x10", value.get(), &xTI_Integer).Result, 1);
     EXPECT_EQ(value.as<i32>(), 16);
@@ -541,7 +541,7 @@ class ReadRecord : public ReaderTest, public testing::WithParamInterface<RecordC
 
 TEST_P(ReadRecord, UnreadComponentsKeepTheirDefaultOrAreAbsent) {
     const RecordCase& c = GetParam();
-    Asn1Notation = c.asn1;
+    WriterModes.Asn1Notation = c.asn1;
     TestValue value(&FxRecordTI);
     auto& record = value.as<FxRecord>();
     record.ExtraPresent = 1;
@@ -710,7 +710,7 @@ TEST_F(ReaderTest, NullAndTheValueAloneWithRefNoNew) {
     void* ref = &ref;
     EXPECT_EQ(Read("null", &ref, &FxIntRefTI).Result, 1);
     EXPECT_EQ(ref, nullptr);
-    RefNoNew = 1;
+    WriterModes.RefNoNew = 1;
     EXPECT_EQ(Read("( 5 )", &ref, &FxIntRefTI).Result, 1);
     ASSERT_NE(ref, nullptr);
     EXPECT_EQ(*static_cast<i32*>(ref), 5);
@@ -814,7 +814,7 @@ TEST_F(ReaderTest, AddressOfAnOwnTargetGivesACopyNotASecondOwner) {
 }
 
 TEST_F(ReaderTest, RawPIdWithAnUnknownHandleNamesNoInstance) {
-    RawPIdNotation = 1;
+    WriterModes.RawPIdNotation = 1;
     PId pid{};
     const std::string own = std::to_string(xOwnProcessNumber());
     EXPECT_EQ(Read(own + " 99999", &pid, &xTI_Pid).Result, 1);

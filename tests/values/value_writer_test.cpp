@@ -26,9 +26,9 @@ protected:
     void TearDown() override { ResetSettings(); }
 
     static void ResetSettings() {
-        Asn1Notation = ToolLinkNotation = RefValueNotation = RefNoNew = 0;
-        DetailedExaVar = DisplayArrayWithIndex = RawPIdNotation = 0;
-        IntegerWriteFormat = "%d";
+        WriterModes.Asn1Notation = WriterModes.ToolLinkNotation = WriterModes.RefValueNotation = WriterModes.RefNoNew = 0;
+        WriterModes.DetailedExaVar = WriterModes.DisplayArrayWithIndex = WriterModes.RawPIdNotation = 0;
+        WriterModes.IntegerWriteFormat = "%d";
         MscLog.Active = 0;
         SavingStateFile = 0;
         xClearPrintedRefs();
@@ -62,10 +62,10 @@ class NotationTest : public WriterTest, public testing::WithParamInterface<Notat
 TEST_P(NotationTest, SdlAsn1AndToolLinkForms) {
     const NotationCase& c = GetParam();
     EXPECT_EQ(Write(c.value, c.type), c.sdl);
-    Asn1Notation = 1;
+    WriterModes.Asn1Notation = 1;
     EXPECT_EQ(Write(c.value, c.type), c.asn1);
-    Asn1Notation = 0;
-    ToolLinkNotation = 1;
+    WriterModes.Asn1Notation = 0;
+    WriterModes.ToolLinkNotation = 1;
     EXPECT_EQ(Write(c.value, c.type), c.toolLink);
 }
 
@@ -282,7 +282,7 @@ TEST_F(WriterTest, IntegerOutputModes) {
         {"%#o", {"0377", "037777777777", "0", "010"}},
     };
     for (const auto& mode : modes) {
-        IntegerWriteFormat = mode.format;
+        WriterModes.IntegerWriteFormat = mode.format;
         for (int i = 0; i < 4; ++i) EXPECT_EQ(Write(&values[i], &xTI_Integer), mode.texts[i]) << mode.format;
         // The sized integers keep their own formats.
         EXPECT_EQ(Write(&values[0], &kLongIntTI), "255");
@@ -290,9 +290,9 @@ TEST_F(WriterTest, IntegerOutputModes) {
 }
 
 TEST_F(WriterTest, DefaultedComponentWithDetailedExamine) {
-    DetailedExaVar = 1;
+    WriterModes.DetailedExaVar = 1;
     EXPECT_EQ(Write(&kRecordNoExtra, &FxRecordTI), "(. 1, 'x', , 5 .)");
-    Asn1Notation = 1;
+    WriterModes.Asn1Notation = 1;
     EXPECT_EQ(Write(&kRecordNoExtra, &FxRecordTI), "{ Number 1, Text \"x\", Level 5 }");
 }
 
@@ -313,14 +313,14 @@ const StructTypeInfo kFlagsTI = {
 TEST_F(WriterTest, BitFieldsAreWrittenByTheirGetter) {
     const Flags flags = {4, 13};
     EXPECT_EQ(Write(&flags, &kFlagsTI), "(. 4, 5, 0 .)");
-    Asn1Notation = 1;
+    WriterModes.Asn1Notation = 1;
     EXPECT_EQ(Write(&flags, &kFlagsTI), "{ A 4, Low 5, High 0 }");
 }
 
 TEST_F(WriterTest, ArrayWithIndex) {
-    DisplayArrayWithIndex = 1;
+    WriterModes.DisplayArrayWithIndex = 1;
     EXPECT_EQ(Write(&kTexts, &FxTextsTI), "(: 1: 'a', 2: 'b', 3: '' :)");
-    Asn1Notation = 1;
+    WriterModes.Asn1Notation = 1;
     EXPECT_EQ(Write(&kTexts, &FxTextsTI), "{ 1: \"a\", 2: \"b\", 3: \"\" }");
 }
 
@@ -381,12 +381,12 @@ const StructTypeInfo kTwoRefsTI = {
 TEST_F(WriterTest, ReferencesWrittenOnceThenByNumber) {
     i32 target = 7;
     const TwoRefs both = {&target, &target};
-    RefValueNotation = 1;
+    WriterModes.RefValueNotation = 1;
     EXPECT_EQ(Write(&both, &kTwoRefsTI), "(. new ( 7 ), old 1 .)");
     // Two separate values are each written in full.
     EXPECT_EQ(Write(&both.First, &FxIntRefTI), "new ( 7 )");
     EXPECT_EQ(Write(&both.Second, &FxIntRefTI), "new ( 7 )");
-    RefNoNew = 1;
+    WriterModes.RefNoNew = 1;
     EXPECT_EQ(Write(&both, &kTwoRefsTI), "(. 7, old 1 .)");
     const TwoRefs none = {nullptr, nullptr};
     EXPECT_EQ(Write(&none, &kTwoRefsTI), "(. Null, Null .)");
@@ -404,7 +404,7 @@ TEST_F(WriterTest, ReferencesAsAddresses) {
 TEST_F(WriterTest, StateFileKeepsTheReferencesWritten) {
     i32 target = 7;
     i32* ref = &target;
-    RefValueNotation = 1;
+    WriterModes.RefValueNotation = 1;
     SavingStateFile = 1;
     EXPECT_EQ(Write(&ref, &FxIntRefTI), "new ( 7 )");
     EXPECT_EQ(Write(&ref, &FxIntRefTI), "old 1");
@@ -416,9 +416,9 @@ TEST_F(WriterTest, OwnChain) {
     FxNode second = {2, nullptr};
     FxNode first = {1, &second};
     const FxNode* own = &first;
-    RefValueNotation = 1;
+    WriterModes.RefValueNotation = 1;
     EXPECT_EQ(Write(&own, &FxNodeOwnTI), "new ( (. 1, new ( (. 2, Null .) ) .) )");
-    Asn1Notation = 1;
+    WriterModes.Asn1Notation = 1;
     EXPECT_EQ(Write(&own, &FxNodeOwnTI), "new ( { Value 1, Next new ( { Value 2, Next Null } ) } )");
 }
 
@@ -478,10 +478,10 @@ TEST_F(WriterTest, PIdForms) {
     PId clock = xNewProcessInstance(&ClockNode, NullPId);
     EXPECT_EQ(Write(&clock, &xTI_Pid), "Clock:1");
     EXPECT_STREQ(xPIdToText(&clock), "Clock:1");
-    RawPIdNotation = 1;
+    WriterModes.RawPIdNotation = 1;
     EXPECT_EQ(Write(&clock, &xTI_Pid), std::to_string(xOwnProcessNumber()) + " " + std::to_string(clock.Local));
     EXPECT_EQ(Write(&NullPId, &xTI_Pid), "0 0");
-    RawPIdNotation = 0;
+    WriterModes.RawPIdNotation = 0;
     const PId foreign = {12345, 7};
     EXPECT_EQ(Write(&foreign, &xTI_Pid), "12345 7");
     PId stale = clock;
@@ -544,15 +544,15 @@ TEST_F(WriterTest, EnumLiteralName) {
 
 TEST_F(WriterTest, ModeWord) {
     EXPECT_EQ(xWriterMode(), xModeRefAddress);
-    Asn1Notation = 1;
-    RefValueNotation = 1;
-    RefNoNew = 1;
+    WriterModes.Asn1Notation = 1;
+    WriterModes.RefValueNotation = 1;
+    WriterModes.RefNoNew = 1;
     EXPECT_EQ(xWriterMode(), xModeAsn1 | xModeRefNoNew);
-    RawPIdNotation = ToolLinkNotation = 1;
+    WriterModes.RawPIdNotation = WriterModes.ToolLinkNotation = 1;
     xResetWriterModes();
-    EXPECT_EQ(RawPIdNotation, 0);
-    EXPECT_EQ(ToolLinkNotation, 0);
-    EXPECT_EQ(Asn1Notation, 1);
+    EXPECT_EQ(WriterModes.RawPIdNotation, 0);
+    EXPECT_EQ(WriterModes.ToolLinkNotation, 0);
+    EXPECT_EQ(WriterModes.Asn1Notation, 1);
 }
 
 }  // namespace
