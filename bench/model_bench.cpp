@@ -29,9 +29,7 @@ double PeakMemoryKiB() {
     return static_cast<double>(usage.ru_maxrss);
 }
 
-bool ReadyQueueEmpty() { return xQueues.ReadyQueue->Link.Suc == &xQueues.ReadyQueue->Link; }
-
-SdlTime FirstExpiry() { return xTimerOf(xSignalOf(xQueues.TimerQueue->Sig.Link.Suc))->Expiry; }
+SdlTime FirstExpiry() { return xTimerQueueEmpty() ? MaxTime : xFirstTimer()->Expiry; }
 
 // Starts the simulator once, runs the start transitions and selects the radio.
 void StartOnce() {
@@ -50,7 +48,7 @@ void StartOnce() {
     xComputeNextSymbol();
     const PId inputMan = (*InputManNode.ActiveListHead)->Self;
     xOutputSignal(xNewSignal(&sTypeRadioSelNode, inputMan, EnvPId), nullptr);
-    while (!ReadyQueueEmpty()) xSchedulerTurn();
+    while (!xReadyQueueEmpty()) xSchedulerTurn();
 }
 
 // The same work written by hand: the clock with its carries, the comparison
@@ -117,8 +115,8 @@ long RunYearOnKernel() {
     const SdlTime end = xPlusTime(xNow(), xMakeDuration(kMinutesPerYear * kSecondsPerMinute, 0));
     StepControl.ProceedUntil = end;
     long transitions = 0;
-    while (!ReadyQueueEmpty() || xLessEqualTime(FirstExpiry(), end)) {
-        const bool timerTurn = ReadyQueueEmpty() || xLessEqualTime(FirstExpiry(), xNow());
+    while (!xReadyQueueEmpty() || xLessEqualTime(FirstExpiry(), end)) {
+        const bool timerTurn = xReadyQueueEmpty() || xLessEqualTime(FirstExpiry(), xNow());
         xSchedulerTurn();
         if (!timerTurn) ++transitions;
     }

@@ -25,14 +25,6 @@
 
 namespace {
 
-// While a command works on the kernel the kernel's own trace of the action is
-// not printed: the command prints its own report.
-struct QuietTrace {
-    QuietTrace() { ++TraceSuppress; }
-    ~QuietTrace() { --TraceSuppress; }
-    QuietTrace(const QuietTrace&) = delete;
-    QuietTrace& operator=(const QuietTrace&) = delete;
-};
 
 constexpr int kNameWidth = 27;
 
@@ -333,7 +325,7 @@ void xCmdCreate() {
     if (parent != nullptr) record->Sender = parent->Self;
     ProcessInstance* const before = xFirstLiveInstance(process);
     {
-        const QuietTrace quiet;
+        const SuppressGuard quiet(TraceSuppress);  // the command prints its own report
         CreateOverride = 1;
         xCreateProcess(record, process, parent != nullptr ? parent->BlockInstNumber : 1);
         CreateOverride = 0;
@@ -364,7 +356,7 @@ void xCmdNextstate() {
     }
     dropSelectedSignal(instance);
     {
-        const QuietTrace quiet;
+        const SuppressGuard quiet(TraceSuppress);  // the command prints its own report
         if (service != nullptr && service != instance->ActiveSrv) {
             service->State = state->StateNumber;
         } else {
@@ -385,7 +377,7 @@ void xCmdStop() {
     ProcessInstance* const instance = target.Instance;
     const bool wasScope = MonitorScope.Instance == instance;
     if (target.Service == nullptr) releaseSelectedSignal(instance);
-    const QuietTrace quiet;
+    const SuppressGuard quiet(TraceSuppress);  // the command prints its own report
     if (target.Service != nullptr) xPrintf("Service %s in process ", target.Service->ServiceNode->Name);
     xPrintf("%s stopped\n", xPIdToText(&instance->Self));
     stopTarget(target);

@@ -36,13 +36,12 @@ SignalRec* timerAt(int position) {
     return xSignalOf(l);
 }
 
-bool isStartup(const SignalRec* signal) { return signal->Node->Kind == xStartUpSignalEC; }
 
 // The entries of an input port are numbered from 1 without its start-up signals.
 SignalRec* portEntry(ProcessInstance* instance, int position) {
     int n = 0;
     for (xLink* l = instance->InputPort.Suc; l != &instance->InputPort; l = l->Suc) {
-        if (!isStartup(xSignalOf(l)) && ++n == position) return xSignalOf(l);
+        if (!xIsStartupSignal(xSignalOf(l)) && ++n == position) return xSignalOf(l);
     }
     return nullptr;
 }
@@ -114,9 +113,8 @@ void xCmdRemoveSignalInstance() {
     if (signal->Node->Kind == xTimerEC) xClearTimerSlot(instance, signal);
     if (instance->Signal == signal) {
         instance->Signal = nullptr;
-        ++TraceSuppress;
+        const SuppressGuard quiet(TraceSuppress);
         xNextState(instance, xInnermostState(instance));
-        --TraceSuppress;
     }
     xPrintf("Signal %s removed\n", xQualifiedName(signal->Node));
     xFreeSignal(&signal);
@@ -161,20 +159,21 @@ void setOrResetTimer(bool set) {
         return;
     }
     const int errorStop = ErrorStop;
-    ++TraceSuppress;
-    const bool withParameters = xHasSignalParams(timer);
-    if (set && withParameters) {
-        xSetTimerWithParams(at, xTimerOf(record), slot);  // keeps the record
-    } else if (set) {
-        xSetTimer(at, slot, timer, instance);
-        freeRecord(record);
-    } else if (withParameters) {
-        xResetTimerWithParams(xTimerOf(record), slot);  // frees the record
-    } else {
-        xResetTimer(slot, timer);
-        freeRecord(record);
+    {
+        const SuppressGuard quiet(TraceSuppress);
+        const bool withParameters = xHasSignalParams(timer);
+        if (set && withParameters) {
+            xSetTimerWithParams(at, xTimerOf(record), slot);  // keeps the record
+        } else if (set) {
+            xSetTimer(at, slot, timer, instance);
+            freeRecord(record);
+        } else if (withParameters) {
+            xResetTimerWithParams(xTimerOf(record), slot);  // frees the record
+        } else {
+            xResetTimer(slot, timer);
+            freeRecord(record);
+        }
     }
-    --TraceSuppress;
     if (set && !xLessTime(at, MaxTime)) {
         // The kernel refused the time with its report; the monitor is already
         // stopped, so the report does not stop the next run.

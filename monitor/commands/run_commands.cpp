@@ -19,12 +19,10 @@ namespace {
 constexpr CommandOutcome kLeave = CommandOutcome::Leave;
 constexpr CommandOutcome kStay = CommandOutcome::Continue;
 
-bool readyQueueEmpty() { return xQueues.ReadyQueue->Link.Suc == &xQueues.ReadyQueue->Link; }
-bool timerQueueEmpty() { return xQueues.TimerQueue->Sig.Link.Suc == &xQueues.TimerQueue->Sig.Link; }
 
 // A run command that needs work refuses when nothing is ready and no timer set.
 bool noWork() {
-    if (!readyQueueEmpty() || !timerQueueEmpty()) return false;
+    if (!xReadyQueueEmpty() || !xTimerQueueEmpty()) return false;
     xPrintString("No process instance scheduled for a transition\n");
     return true;
 }
@@ -121,8 +119,8 @@ CommandOutcome xCmdProceedUntil() {
 
 CommandOutcome xCmdProceedToTimer() {
     if (noWork()) return kStay;
-    if (readyQueueEmpty()) {
-        xQueues.Now = xTimerOf(xSignalOf(xQueues.TimerQueue->Sig.Link.Suc))->Expiry;
+    if (xReadyQueueEmpty()) {
+        xQueues.Now = xFirstTimer()->Expiry;
         MonitorRun.MonitorNow = xQueues.Now;
         xPrintf("Now = %s\n", xTimeToText(MonitorRun.MonitorNow));
         return kStay;

@@ -25,10 +25,8 @@ namespace {
 struct MonitorOutput {
     explicit MonitorOutput(bool takePathAsFound) : send_(takePathAsFound) {
         if (send_) MonitorSend = 1;
-        ++TraceSuppress;
     }
     ~MonitorOutput() {
-        --TraceSuppress;
         if (send_) MonitorSend = 0;
     }
     MonitorOutput(const MonitorOutput&) = delete;
@@ -36,6 +34,7 @@ struct MonitorOutput {
 
 private:
     bool send_;
+    SuppressGuard quietTrace_{TraceSuppress};
 };
 
 xOutputOutcome output(SignalRec* record, SymbolNode* const* via, bool takePathAsFound) {
@@ -72,12 +71,6 @@ bool pathFromEnvironment(SymbolNode* signal, SymbolNode* process) {
     return xCheckSignalPath(signal, EnvNode, process, nullptr, path, &depth) == 1;
 }
 
-bool declaredInProcess(const SymbolNode* timer, const ProcessNode* process) {
-    for (; process != nullptr; process = process->SuperType) {
-        if (timer->Parent == process) return true;
-    }
-    return false;
-}
 
 // ---------------------------------------------------------------------------
 // The timer slot of a timer sent by hand.
@@ -96,7 +89,7 @@ SlotOwner slotOwner(ProcessInstance* sender, ProcessInstance* receiver, ServiceI
                     const SignalNode* timer) {
     if (sender == nullptr || sender != receiver) return {};
     if (service != nullptr) return {service, xServiceHeaderSize, service->ServiceNode->InstanceSize};
-    if (!declaredInProcess(timer, sender->Node)) return {};
+    if (!xDeclaredInProcess(timer, sender->Node)) return {};
     return {sender, xInstanceHeaderSize, sender->Node->InstanceSize};
 }
 
@@ -193,7 +186,7 @@ bool xHasSignalParams(const SymbolNode* signal) {
 
 bool xDeclaredInService(const SymbolNode* node) {
     const SymbolNode* const parent = node->Parent;
-    return parent != nullptr && (parent->Kind == xServiceEC || parent->Kind == xServiceTypeEC);
+    return parent != nullptr && xIsServiceKind(parent->Kind);
 }
 
 TimerRec** xTimerSlot(void* record, u32 header, u32 size, const TimerNode* timer) {
@@ -206,13 +199,13 @@ TimerRec** xTimerSlot(void* record, u32 header, u32 size, const TimerNode* timer
 void xCmdOutputTo(i32 code) {
     const bool internal = code == CmdOutputInternal;
     SignalNode* signal = nullptr;
-    SignalRec* record = nullptr;
-    xReadSignalWithParams(&signal, &record, internal ? nullptr : EnvNode);
+    SignalRec* made = nullptr;
+    xReadSignalWithParams(&signal, &made, internal ? nullptr : EnvNode);
     if (signal == nullptr) return;
+    OwnedSignal record(made);
     ProcessNode* node = nullptr;
     ProcessInstance* const receiver = xReadPId("To Process : ", &node, xRestoringStateFile() ? nullptr : signal);
     if (receiver == nullptr) {
-        xFreeSignal(&record);
         return;
     }
     record->Receiver = receiver->Self;
@@ -221,20 +214,17 @@ void xCmdOutputTo(i32 code) {
         sender = xPIdInstance(EnvPId);
         if (!pathFromEnvironment(signal, receiver->Node)) {
             xPrintString("No path to receiver\n");
-            xFreeSignal(&record);
             return;
         }
     } else {
         if (!xRestoringStateFile() && !inInputSet(receiver->Node, signal)) {
             xPrintf("Signal %s", xQualifiedName(signal));
             xPrintf(" is not in valid input signal set of process %s\n", xQualifiedName(receiver->Node));
-            xFreeSignal(&record);
             return;
         }
         ProcessNode* senderNode = nullptr;
         sender = xReadPId("From Process : ", &senderNode, nullptr);
         if (sender == nullptr && senderNode != &xNullProcessNode) {
-            xFreeSignal(&record);
             return;
         }
     }
@@ -243,14 +233,14 @@ void xCmdOutputTo(i32 code) {
         service = sender != nullptr ? xServiceOwning(sender, signal) : nullptr;
         if (service == nullptr) {
             xPrintString("You can not send this timer signal as the service containing the timer is not running\n");
-            xFreeSignal(&record);
             return;
         }
     }
     record->Sender = sender != nullptr ? sender->Self : NullPId;
     const PId to = record->Receiver;
     const PId from = record->Sender;
-    const xOutputOutcome outcome = output(record, nullptr, internal);
+    SignalRec* const sent = record.release();
+    const xOutputOutcome outcome = output(sent, nullptr, internal);
     if (outcome == xOutputOutcome::Discarded) {
         printImmediateNull(signal);
         return;
@@ -261,19 +251,19 @@ void xCmdOutputTo(i32 code) {
     if (signal->Kind != xTimerEC || outcome == xOutputOutcome::ToEnvironment) return;
     const SlotOwner owner = slotOwner(sender, receiver, service, signal);
     if (TimerRec** const slot = xTimerSlot(owner.Record, owner.Header, owner.Size, signal); slot != nullptr) {
-        enterTimerSlot(slot, signal, record);
+        enterTimerSlot(slot, signal, sent);
     }
 }
 
 void xCmdOutputVia() {
     SignalNode* signal = nullptr;
-    SignalRec* record = nullptr;
-    xReadSignalWithParams(&signal, &record, EnvNode);
+    SignalRec* made = nullptr;
+    xReadSignalWithParams(&signal, &made, EnvNode);
     if (signal == nullptr) return;
+    OwnedSignal record(made);
     int isDefault = 0;
     SymbolNode* const path = xReadEntityName("Channel name : ", xPathMask, &xSymbolTableRoot, &isDefault, 1, signal);
     if (path == nullptr && !isDefault) {
-        xFreeSignal(&record);
         return;
     }
     SymbolNode* via[2] = {path, nullptr};
@@ -290,20 +280,18 @@ void xCmdOutputVia() {
     const PId receiver = xResolveReceiver(signal, EnvPId, viaList, &receivers, found, &depth);
     if (receivers == 0) {
         xPrintString("No possible receiver\n");
-        xFreeSignal(&record);
         return;
     }
     if (receivers > 1) {
         if (xPIdIsNull(receiver)) {
             xPrintString("Several receivers are found\n");
-            xFreeSignal(&record);
             return;
         }
         xPrintString("Several receivers are found - choosing one\n");
     }
     record->Receiver = receiver;
     record->Sender = EnvPId;
-    const xOutputOutcome outcome = output(record, viaList, true);
+    const xOutputOutcome outcome = output(record.release(), viaList, true);
     printSent(signal, receiver, EnvPId);
     if (queued(outcome)) {
         xSetScopeToInstance(xPIdInstance(receiver));

@@ -25,7 +25,7 @@ ProcessNode* processOfStartup(const SignalNode* startup) {
     for (SymbolNode* node = parent != nullptr ? parent->FirstChild : nullptr; node != nullptr;
          node = node->NextSibling) {
         if (node->NextSibling == startup) {
-            return node->Kind == xProcessEC || node->Kind == xProcessTypeEC ? static_cast<ProcessNode*>(node) : nullptr;
+            return xIsProcessKind(node->Kind) ? static_cast<ProcessNode*>(node) : nullptr;
         }
     }
     return nullptr;

@@ -253,7 +253,7 @@ void xCmdListInputPort(std::string& token) {
     int entry = 0;
     for (xLink* l = instance->InputPort.Suc; l != &instance->InputPort; l = l->Suc) {
         const SignalRec* const signal = xSignalOf(l);
-        if (signal->Node->Kind == xStartUpSignalEC) continue;
+        if (xIsStartupSignal(signal)) continue;
         if (entry == 0) xPrintf("%-8s%-*sSender\n", "Entry", 21, "Signal name");
         std::string name = signal->Node->Name;
         if (signal->Node == &xContSignalNode) name += " Prio " + std::to_string(signal->ContPriority);

@@ -19,8 +19,6 @@ SymbolNode* root() { return &xSymbolTableRoot; }
 
 bool hasKind(EntityKindMask mask, u32 kind) { return kind < 32 && (mask & xKindBit(kind)) != 0; }
 
-bool isPathKind(u32 kind) { return kind == xSignalrouteEC || kind == xChannelEC || kind == xGateEC; }
-
 bool isSignalKind(u32 kind) {
     return kind == xSignalEC || kind == xTimerEC || kind == xRPCSignalEC || kind == xStartUpSignalEC;
 }
@@ -36,7 +34,7 @@ SymbolNode* twinOf(const SymbolNode* node) {
 // The second node of a pair of direction nodes when node is the first of them
 // (its next sibling); NULL otherwise.
 SymbolNode* pairedSecond(const SymbolNode* node) {
-    if (!isPathKind(node->Kind)) return nullptr;
+    if (!xIsPathKind(node->Kind)) return nullptr;
     SymbolNode* const next = node->NextSibling;
     if (next == nullptr) return nullptr;
     if (node->Kind == xGateEC) {
@@ -63,7 +61,7 @@ bool isEnvOutPath(const SymbolNode* path) {
 }
 
 bool carries(const SymbolNode* path, const SymbolNode* signal) {
-    if (path == nullptr || !isPathKind(path->Kind)) return false;
+    if (path == nullptr || !xIsPathKind(path->Kind)) return false;
     return xInNullTermList(signal, static_cast<const PathNode*>(path)->SignalList) != 0;
 }
 
@@ -150,7 +148,7 @@ Found searchTree(const char* text, SymbolNode* scope, EntityKindMask mask, Symbo
 
 // Whether a candidate of the listing is shown.
 bool listed(const SymbolNode* node, EntityKindMask mask, const SymbolNode* filter) {
-    if ((isEnvFilter(filter) || isSignalFilter(filter)) && asksForPaths(mask) && isPathKind(node->Kind)) {
+    if ((isEnvFilter(filter) || isSignalFilter(filter)) && asksForPaths(mask) && xIsPathKind(node->Kind)) {
         return isEnvPathFor(node, isSignalFilter(filter) ? filter : nullptr);
     }
     if (isEnvFilter(filter) && (mask & xKindBit(xSignalEC)) != 0) return envCanSend(node);
@@ -457,7 +455,7 @@ void xFindChildByName(const char* text, SymbolNode* node, EntityKindMask mask, S
 
 int xNodeAcceptedByFilter(SymbolNode* node, EntityKindMask mask, SymbolNode* filter) {
     if (filter == nullptr) return 1;
-    if (asksForPaths(mask) && isPathKind(node->Kind)) {
+    if (asksForPaths(mask) && xIsPathKind(node->Kind)) {
         if (isEnvFilter(filter)) return isEnvPathFor(node, nullptr) ? 1 : 0;
         if (isSignalFilter(filter)) return isEnvPathFor(node, filter) ? 1 : 0;
     }

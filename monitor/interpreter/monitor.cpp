@@ -29,12 +29,6 @@ constexpr const char* kStartupFile = "siminit.com";
 // prompt outside command files).
 bool interruptedEntry = false;
 
-TimerRec* firstTimer() {
-    if (xQueues.TimerQueue == nullptr) return nullptr;
-    xLink* const head = &xQueues.TimerQueue->Sig.Link;
-    return head->Suc == head ? nullptr : xTimerOf(xSignalOf(head->Suc));
-}
-
 bool viewdeckAttached() { return HubLink.ViewdeckPid != 0; }
 
 // The first ready instance when it is about to start a transition (not
@@ -70,7 +64,7 @@ bool mustStop() {
     if (!MonitorRun.Interrupt && MonitorRun.KeyPolling && xKeyboardInterrupt()) MonitorRun.Interrupt = 1;
     if (MonitorRun.Interrupt) takeInterrupt();
     const bool readyEmpty = xFirstReady() == nullptr;
-    TimerRec* const timer = firstTimer();
+    TimerRec* const timer = xFirstTimer();
     if (MonitorRun.ProceedMode == ProceedModeCode::None && !MonitorRun.GoForever && readyEmpty && timer == nullptr) MonitorRun.StopRequested = 1;
     if (MonitorRun.ProceedMode == ProceedModeCode::Until && xLessEqualTime(StepControl.ProceedUntil, xQueues.Now)) {
         MonitorRun.StopRequested = 1;

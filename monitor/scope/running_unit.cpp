@@ -5,15 +5,12 @@
 
 namespace {
 
-bool isProcess(u32 kind) { return kind == xProcessEC || kind == xProcessTypeEC; }
-bool isService(u32 kind) { return kind == xServiceEC || kind == xServiceTypeEC; }
-bool isProcedure(u32 kind) { return kind == xProcedureEC || kind == xOperatorEC; }
 
 // The transition function of a process or service node (PAD) or a procedure (PRD).
 xTransitionFn transitionFn(const SymbolNode* node) {
-    if (isProcess(node->Kind)) return static_cast<const ProcessNode*>(node)->PAD;
-    if (isService(node->Kind)) return static_cast<const ServiceNode*>(node)->PAD;
-    if (isProcedure(node->Kind)) return static_cast<const ProcedureNode*>(node)->PRD;
+    if (xIsProcessKind(node->Kind)) return static_cast<const ProcessNode*>(node)->PAD;
+    if (xIsServiceKind(node->Kind)) return static_cast<const ServiceNode*>(node)->PAD;
+    if (xIsProcedureKind(node->Kind)) return static_cast<const ProcedureNode*>(node)->PRD;
     return nullptr;
 }
 
@@ -24,7 +21,7 @@ void findOwner(RunningUnit& unit, xTransitionFn restart) {
     unit.Owner = unit.Declared;
     unit.SuperLevels = 0;
     int levels = 0;
-    for (SymbolNode* node = unit.Declared; node != nullptr; node = xUnitSuperType(node), ++levels) {
+    for (SymbolNode* node = unit.Declared; node != nullptr; node = xSuperTypeOf(node), ++levels) {
         if (transitionFn(node) == restart) {
             unit.Owner = node;
             unit.SuperLevels = levels;
@@ -34,13 +31,6 @@ void findOwner(RunningUnit& unit, xTransitionFn restart) {
 }
 
 }  // namespace
-
-SymbolNode* xUnitSuperType(const SymbolNode* node) {
-    if (isProcess(node->Kind)) return static_cast<const ProcessNode*>(node)->SuperType;
-    if (isService(node->Kind)) return static_cast<const ServiceNode*>(node)->SuperType;
-    if (isProcedure(node->Kind)) return static_cast<const ProcedureNode*>(node)->SuperType;
-    return nullptr;
-}
 
 RunningUnit xRunningUnit(ProcessInstance* instance) {
     RunningUnit unit{};

@@ -7,13 +7,6 @@
 
 #include "runtime/kernel/kernel.h"
 
-// The first instance of the ready queue (the one that runs), NULL when empty.
-inline ProcessInstance* xFirstReady() {
-    if (xQueues.ReadyQueue == nullptr) return nullptr;  // before start-up made the queues
-    xLink* const head = &xQueues.ReadyQueue->Link;
-    return head->Suc == head ? nullptr : xInstanceOf(head->Suc);
-}
-
 // The tables that process, service and procedure nodes (and their types) share
 // under different layouts.
 struct UnitTables {
@@ -51,8 +44,6 @@ inline UnitTables xUnitTables(const SymbolNode* node) {
         default: return {nullptr, nullptr, -1, nullptr, nullptr, 0};
     }
 }
-// The super type of a process, service or procedure node, NULL for none.
-SymbolNode* xUnitSuperType(const SymbolNode* node);
 
 struct RunningUnit {
     SymbolNode* Declared;  // the level's own node: the frame's procedure, the service or process node

@@ -166,11 +166,6 @@ void xScopeInnermost(ProcessInstance* instance, ServiceInstance* service) {
     MonitorScope.Frame = service != nullptr ? service->ProcedureStack : instance->ProcedureStack;
 }
 
-TimerRec* xFirstTimer() {
-    xLink* const head = &xQueues.TimerQueue->Sig.Link;
-    return head->Suc == head ? nullptr : xTimerOf(xSignalOf(head->Suc));
-}
-
 bool xVisitInstancesBelow(SymbolNode* unit, const std::function<bool(ProcessInstance*)>& visit) {
     for (SymbolNode* child = unit->FirstChild; child != nullptr; child = child->NextSibling) {
         if (child->Kind != xProcessEC) continue;
@@ -369,7 +364,7 @@ int xCountInputPort(const ProcessInstance* instance) {
 
 void xCmdListReadyQueue() {
     xLink* const head = &xQueues.ReadyQueue->Link;
-    if (head->Suc == head) {
+    if (xReadyQueueEmpty()) {
         xPrintString("The ready queue is empty\n");
         return;
     }

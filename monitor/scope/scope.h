@@ -26,8 +26,6 @@ extern MonitorScopeRec MonitorScope;
 // it stopped.
 bool xVisitInstancesBelow(SymbolNode* unit, const std::function<bool(ProcessInstance*)>& visit);
 
-// The first timer of the timer queue (the one due first), NULL when none is set.
-TimerRec* xFirstTimer();
 // Sets the scope to the innermost level of the instance, or of the service
 // when one is given: the top frame of its procedure stack.
 void xScopeInnermost(ProcessInstance* instance, ServiceInstance* service);

@@ -103,7 +103,6 @@ void writeRestartSteps(const char* prefix, const Node* node, xTransitionFn Node:
     if (steps > 0) put(std::string(prefix) + number(steps) + "\n");
 }
 
-bool isStartup(const SignalRec* signal) { return signal->Node->Kind == xStartUpSignalEC; }
 bool inPort(const SignalRec* signal) { return signal->Link.Pre != nullptr; }
 
 // ---------------------------------------------------------------------------
@@ -225,14 +224,14 @@ void xSaveStartupParams(const ProcessNode* process, const SignalRec* startup, bo
 
 void xSaveInputPort(ProcessInstance* instance) {
     const SignalRec* const consumed = instance->Signal;
-    if (consumed != nullptr && !inPort(consumed) && !isStartup(consumed)) {
+    if (consumed != nullptr && !inPort(consumed) && !xIsStartupSignal(consumed)) {
         if (consumed->Node == &xContSignalNode) {
             put("xSet ContSignal " + number(consumed->ContPriority) + "\n");
         } else {
             put("Output-Internal " + signalWithPIds(consumed, consumed->Receiver) + "\n");
         }
     }
-    if (consumed != nullptr && isStartup(consumed) && xHasFormalParams(instance->Node)) {
+    if (consumed != nullptr && xIsStartupSignal(consumed) && xHasFormalParams(instance->Node)) {
         bool first = true;
         xSaveStartupParams(instance->Node, consumed, &first, "xSet StartUpSignalPar ");
         put("\n");
@@ -240,7 +239,7 @@ void xSaveInputPort(ProcessInstance* instance) {
     int position = 0;
     for (xLink* link = instance->InputPort.Suc; link != &instance->InputPort; link = link->Suc) {
         const SignalRec* const entry = xSignalOf(link);
-        if (isStartup(entry)) continue;
+        if (xIsStartupSignal(entry)) continue;
         ++position;
         const std::string mark = std::string("/*") + (entry == consumed ? '*' : ' ') + number(position) + "*/ ";
         if (entry->Node == &xContSignalNode) {
@@ -265,7 +264,7 @@ void writeSignalEntry(ProcessInstance* instance) {
         put("xSet SignalEntry 0\n");
         return;
     }
-    if (isStartup(consumed)) return;
+    if (xIsStartupSignal(consumed)) return;
     xLink* const port = &instance->InputPort;
     if (port->Suc == port) {
         put("xSet SignalEntry 10001\n");
@@ -276,7 +275,7 @@ void writeSignalEntry(ProcessInstance* instance) {
     bool found = false;
     for (xLink* link = port->Suc; link != port && !found; link = link->Suc) {
         const SignalRec* const entry = xSignalOf(link);
-        if (isStartup(entry)) {
+        if (xIsStartupSignal(entry)) {
             startupMet = true;
             continue;
         }
@@ -396,7 +395,7 @@ void xWriteStopLines(SymbolNode* unit) {
 
 void writeReadyQueue() {
     xLink* const head = &xQueues.ReadyQueue->Link;
-    if (head->Suc == head) return;
+    if (xReadyQueueEmpty()) return;
     put("\n");
     int position = 0;
     for (xLink* link = head->Suc; link != head; link = link->Suc) {

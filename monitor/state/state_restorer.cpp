@@ -170,7 +170,6 @@ bool isSymbolOf(SymbolNode* unit, i32 symbol) {
 // ---------------------------------------------------------------------------
 // Signals.
 
-bool isStartup(const SignalRec* signal) { return signal->Node->Kind == xStartUpSignalEC; }
 
 // Takes the signal out of the port and its timer slot and releases it.
 void releaseSignal(SignalRec* signal) {
@@ -188,7 +187,7 @@ void dropConsumed(ProcessInstance* instance) {
 
 SignalRec* firstStartupEntry(ProcessInstance* instance) {
     for (xLink* link = instance->InputPort.Suc; link != &instance->InputPort; link = link->Suc) {
-        if (isStartup(xSignalOf(link))) return xSignalOf(link);
+        if (xIsStartupSignal(xSignalOf(link))) return xSignalOf(link);
     }
     return nullptr;
 }
@@ -200,7 +199,7 @@ SignalRec* portEntry(ProcessInstance* instance, i32 n, SignalRec** startupBefore
     i32 count = 0;
     for (xLink* link = instance->InputPort.Suc; link != &instance->InputPort; link = link->Suc) {
         SignalRec* const entry = xSignalOf(link);
-        if (isStartup(entry)) {
+        if (xIsStartupSignal(entry)) {
             *startupBefore = entry;
         } else if (++count == n) {
             return entry;
@@ -281,7 +280,7 @@ bool readyToRun(ProcessInstance* instance) {
         return true;
     }
     if (instance->InTransition != 0) return resumesAtStatement(instance);
-    if (isStartup(consumed)) return instance->State == 0 && instance->RestartAddress == 0;
+    if (xIsStartupSignal(consumed)) return instance->State == 0 && instance->RestartAddress == 0;
     if (consumed->Node == &xContSignalNode || consumed->Node == &xNoneSignalNode) return true;
     return restartFits(instance, consumed);
 }
@@ -581,7 +580,7 @@ void setStaticFather(std::string& token) {
 
 void setStartupParams() {
     ProcessInstance* const instance = scopeInstance();
-    if (instance == nullptr || instance->Signal == nullptr || !isStartup(instance->Signal)) return;
+    if (instance == nullptr || instance->Signal == nullptr || !xIsStartupSignal(instance->Signal)) return;
     xReadStartupParamsByName(instance->Node, instance->Signal);
 }
 
@@ -625,11 +624,10 @@ void restoreCallProcedure() {
         returnPoint = service->RestartAddress;
     }
     ProcedureInstance* const frame = xNewProcedureInstance(static_cast<ProcedureNode*>(procedure));
-    ++TraceSuppress;
-    ++MscSuppress;
-    xProcedureCall(frame, instance, -1, returnPoint);
-    --MscSuppress;
-    --TraceSuppress;
+    {
+        const SuppressGuard quiet(TraceSuppress, MscSuppress);
+        xProcedureCall(frame, instance, -1, returnPoint);
+    }
     // The new innermost frame is the scope of the lines that follow.
     MonitorScope = {instance, frame, service};
 }

@@ -78,7 +78,7 @@ xTransitionFn transitionFunctionOf(const SymbolNode* node) {
 
 // The node in the super-type chain from start whose transition function runs.
 const SymbolNode* nodeRunning(SymbolNode* start, xTransitionFn restart) {
-    for (SymbolNode* node = start; node != nullptr; node = xUnitSuperType(node)) {
+    for (SymbolNode* node = start; node != nullptr; node = xSuperTypeOf(node)) {
         if (transitionFunctionOf(node) == restart) return node;
     }
     return start;

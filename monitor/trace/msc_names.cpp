@@ -368,7 +368,7 @@ void xMscWriteTail2() {
 // ---------------------------------------------------------------------------
 // Parameters.
 
-void DUDASignalParams(SignalRec* signal) {
+void xMscAppendSignalParams(SignalRec* signal) {
     TextBuffer buffer = statementBuffer();
     if (buffer == nullptr || !hasParams(signal->Node)) return;
     xMscAppend("(");
@@ -388,7 +388,7 @@ void xMscWriteTimerParams(TimerRec* timer) {
     if (buffer == nullptr || !hasParams(timer->Sig.Node)) return;
     const u32 start = xTextLength(buffer);
     xMscAppend(" #KMTMSCPAR");
-    DUDASignalParams(&timer->Sig);
+    xMscAppendSignalParams(&timer->Sig);
     breakCommentEnds(start);
 }
 

@@ -54,7 +54,7 @@ extern MscParamLimit MscMaxParamLength;
 
 // "(v1, v2)" of a signal's or timer's parameters, within the length limit;
 // nothing for a signal without parameters.
-void DUDASignalParams(SignalRec* signal);
+void xMscAppendSignalParams(SignalRec* signal);
 // " #KMTMSCPAR(...)" for a timer with parameters; it stands inside a comment.
 void xMscWriteTimerParams(TimerRec* timer);
 // " (v1, v2)" of the actual parameters of a created instance, read from its

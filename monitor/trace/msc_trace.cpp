@@ -62,7 +62,7 @@ void timerSetBeforeLog(const SignalRec* signal) {
 void inEvent(PId subject, SignalRec* signal) {
     xMscWriteInstanceNoChannel(subject);
     xMscAppendf(" : in %s,%u", nameOf(signal), signal->MscEventNo);
-    DUDASignalParams(signal);
+    xMscAppendSignalParams(signal);
     xMscAppend(" from ");
     xMscWriteInstance(signal->Sender, signal);
 }
@@ -179,7 +179,7 @@ void lostOutput(SignalRec* signal, SymbolNode** path, int depth) {
     xMscBeginStatement();
     xMscFindChannel(signal->Sender, signal, 1, path, depth);
     xMscAppendf(" : out %s,%u ", nameOf(signal), n);
-    DUDASignalParams(signal);
+    xMscAppendSignalParams(signal);
     xMscAppend(" to ");
     xMscFindChannel(signal->Sender, signal, 1, path, depth);
     xMscAppend("; /* #KMTSTATUS(LOST)");
@@ -207,7 +207,7 @@ void shownOutput(SignalRec* signal, SymbolNode** path, int depth) {
     xMscBeginStatement();
     xMscFindChannel(signal->Sender, signal, 1, path, depth);
     xMscAppendf(" : out %s,%u ", nameOf(signal), n);
-    DUDASignalParams(signal);
+    xMscAppendSignalParams(signal);
     xMscAppend(" to ");
     xMscFindChannel(signal->Receiver, signal, 0, path, depth);
     xMscAppend("; /*");
@@ -234,7 +234,7 @@ SignalNode** awaitedReply(ProcessInstance* instance) {
 }
 
 bool startsNoEvent(const SignalRec* signal) {
-    return signal->Node->Kind == xStartUpSignalEC || signal->Node == &xContSignalNode ||
+    return xIsStartupSignal(signal) || signal->Node == &xContSignalNode ||
            signal->Node == &xNoneSignalNode;
 }
 
@@ -407,7 +407,7 @@ void xMscInputNow(SignalRec* signal) {
     } else {
         xMscWriteInstance(signal->Receiver, signal);
         xMscAppendf(" : in %s,%u", nameOf(signal), signal->MscEventNo);
-        DUDASignalParams(signal);
+        xMscAppendSignalParams(signal);
         xMscAppend(" from ");
         xMscWriteInstance(signal->Sender, signal);
         xMscAppend("; /*");
@@ -439,7 +439,7 @@ void xMscDiscardLost(ProcessInstance* instance, SignalRec* signal) {
     } else {
         xMscWriteInstanceNoChannel(instance->Self);
         xMscAppendf(" : in %s,%u", nameOf(signal), signal->MscEventNo);
-        DUDASignalParams(signal);
+        xMscAppendSignalParams(signal);
         xMscAppend(" from ");
         // A sender that has stopped is drawn as the receiver itself.
         if (xPIdIsStale(signal->Sender) != 0) {

@@ -192,12 +192,12 @@ void printStopTimers(ProcessInstance* instance) {
 // start: in the start state the first whose state table begins with the
 // kernel's "start state", otherwise the one whose transition function is restart.
 SymbolNode* executingType(SymbolNode* start, bool inStartState, xTransitionFn restart) {
-    for (SymbolNode* type = start; type != nullptr; type = xUnitSuperType(type)) {
+    for (SymbolNode* type = start; type != nullptr; type = xSuperTypeOf(type)) {
         if (inStartState) {
             StateNode** const states = xUnitTables(type).StateArray;
             if (states != nullptr && states[0] == &xStartStateNode) return type;
         } else {
-            const bool runs = type->Kind == xProcessEC || type->Kind == xProcessTypeEC
+            const bool runs = xIsProcessKind(type->Kind)
                                   ? static_cast<ProcessNode*>(type)->PAD == restart
                                   : static_cast<ServiceNode*>(type)->PAD == restart;
             if (runs) return type;
@@ -207,8 +207,8 @@ SymbolNode* executingType(SymbolNode* start, bool inStartState, xTransitionFn re
 }
 
 void printInType(const char* prefix, SymbolNode* declared, bool inStartState, xTransitionFn restart) {
-    SymbolNode* const super = xUnitSuperType(declared);
-    if (super == nullptr || xUnitSuperType(super) == nullptr) return;
+    SymbolNode* const super = xSuperTypeOf(declared);
+    if (super == nullptr || xSuperTypeOf(super) == nullptr) return;
     SymbolNode* const type = executingType(super, inStartState, restart);
     if (type != nullptr) xPrintf("%sIn type: %s\n", prefix, nameOf(type).c_str());
 }
@@ -294,7 +294,7 @@ void countTransition(ProcessInstance* instance) {
         }
         SymbolNode* const type = executingType(unit.Declared, true, nullptr);
         if (type == nullptr) return;
-        if (type->Kind == xProcessEC || type->Kind == xProcessTypeEC) {
+        if (xIsProcessKind(type->Kind)) {
             ++static_cast<ProcessNode*>(type)->StartCounter;
         } else {
             ++static_cast<ServiceNode*>(type)->StartCounter;
@@ -532,7 +532,7 @@ void xTraceTransitionStart(ProcessInstance* instance) {
     }
     SignalRec* const signal = instance->Signal;
     if (signal == nullptr || !xTraceOn(xEvTransitionParams, instance)) return;
-    if (signal->Node->Kind == xStartUpSignalEC) {
+    if (xIsStartupSignal(signal)) {
         int first = 1;
         xPrintFormalParams(instance->Node, signal, &first);
         if (!first) xPrintString("\n");

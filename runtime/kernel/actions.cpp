@@ -7,19 +7,6 @@ namespace {
 
 bool mscOn() { return MscSuppress == 0; }
 
-// Raises TraceSuppress and MscSuppress for the kernel's internal work.
-struct QuietKernel {
-    QuietKernel() {
-        ++TraceSuppress;
-        ++MscSuppress;
-    }
-    ~QuietKernel() {
-        --TraceSuppress;
-        --MscSuppress;
-    }
-    QuietKernel(const QuietKernel&) = delete;
-    QuietKernel& operator=(const QuietKernel&) = delete;
-};
 
 bool inStartState(const ServiceInstance* service) {
     return service->State == 0 && service->ProcedureStack == nullptr && service->pREPLY_Waited_For == nullptr;
@@ -202,16 +189,14 @@ void xCreateProcess(SignalRec* startup, ProcessNode* node, i32 blockInstNumber) 
     startup->Receiver = self;
     xPIdInstance(self)->BlockInstNumber = blockInstNumber;
     if (hasCreator) xEvents.TraceCreate(startup);
-    ++TraceSuppress;
+    const SuppressGuard quietTrace(TraceSuppress);
     if (mscOn()) xEvents.MscInstanceHead(self, startup);
-    ++MscSuppress;
+    const SuppressGuard quietMsc(MscSuppress);
     if (node->PAD == nullptr && node->SuperType == nullptr) {
         xFreeSignal(&startup);
     } else {
         xOutputSignal(startup, nullptr);
     }
-    --TraceSuppress;
-    --MscSuppress;
 }
 
 // ---------------------------------------------------------------------------
@@ -233,7 +218,7 @@ bool stopActiveService(ProcessInstance* instance) {
     instance->ActiveSrv = instance->Services;
     if (ServiceInstance* first = instance->Services; first != nullptr) {
         {
-            const QuietKernel quiet;
+            const SuppressGuard quiet(TraceSuppress, MscSuppress);
             xNextState(instance, first->pREPLY_Waited_For != nullptr ? -3 : serviceState(first));
         }
         if (instance->Link.Pre != nullptr && instance->Signal == nullptr) xUnlink(&instance->Link);

@@ -4,6 +4,8 @@
 // the monitor see one interface.
 #pragma once
 
+#include <memory>
+
 #include "runtime/kernel/records.h"
 
 // ---------------------------------------------------------------------------
@@ -57,8 +59,8 @@ SymbolNode* xFindDefiningScope(SymbolNode* node, SymbolNode* target);
 SymbolNode* xSuperTypeOf(SymbolNode* node);
 void* xVirtualEntry(SymbolNode* node, SymbolNode* target, int index);
 int xAddEnvPath(SymbolNode* pathNode);
-SymbolNode* xPushRecordA(void* record, SymbolNode* owner);
-SymbolNode* xPushRecordB(void* record, SymbolNode* owner);
+SymbolNode* xPushRecordOnSecondWord(void* record, SymbolNode* owner);
+SymbolNode* xPushRecordOnFirstWord(void* record, SymbolNode* owner);
 
 inline int xPIdEqual(PId a, PId b) { return a.NodeNumber == b.NodeNumber && a.Local == b.Local ? 1 : 0; }
 inline int xPIdIsNull(PId p) { return p.NodeNumber == 0 && p.Local == 0 ? 1 : 0; }
@@ -91,6 +93,12 @@ void xStartServices(ProcessInstance* instance);
 SignalRec* xNewSignal(SignalNode* node, PId receiver, PId sender);
 void xDisposeSignal(SignalRec** record);
 void xFreeSignal(SignalRec** record);
+// Owns a signal record until it is handed on (release): a command that made
+// the record and then refuses needs no release of its own on every path.
+struct SignalReleaser {
+    void operator()(SignalRec* record) const { xFreeSignal(&record); }
+};
+using OwnedSignal = std::unique_ptr<SignalRec, SignalReleaser>;
 // Empties the two shared free lists (start-up), without freeing their records.
 void xEmptySharedFreeLists();
 // Takes a timer record out of its owner's bookkeeping: clears the timer slot
@@ -99,6 +107,9 @@ void xEmptySharedFreeLists();
 // service instance that owns the timer, else the instance. Other records are
 // ignored.
 void xClearTimerSlot(ProcessInstance* owner, SignalRec* timer);
+// Whether the node (a timer, a variable) is declared in the process or in one
+// of its super types.
+bool xDeclaredInProcess(const SymbolNode* node, const ProcessNode* process);
 
 ProcedureInstance* xNewProcedureInstance(ProcedureNode* node);
 // The procedure frame on top of the instance's innermost stack (the active
@@ -129,6 +140,19 @@ inline void xLinkAfter(xLink* item, xLink* position) {
     item->Pre = position;
     position->Suc->Pre = item;
     position->Suc = item;
+}
+inline bool xListEmpty(const xLink& head) { return head.Suc == &head; }
+
+// The kernel's queues (from start-up on, when xInitQueues has made them).
+inline bool xReadyQueueEmpty() { return xListEmpty(xQueues.ReadyQueue->Link); }
+inline bool xTimerQueueEmpty() { return xListEmpty(xQueues.TimerQueue->Sig.Link); }
+// The first instance of the ready queue (the one that runs), NULL when empty.
+inline ProcessInstance* xFirstReady() {
+    return xReadyQueueEmpty() ? nullptr : xInstanceOf(xQueues.ReadyQueue->Link.Suc);
+}
+// The timer that expires first, NULL when none is set.
+inline TimerRec* xFirstTimer() {
+    return xTimerQueueEmpty() ? nullptr : xTimerOf(xSignalOf(xQueues.TimerQueue->Sig.Link.Suc));
 }
 
 // ---------------------------------------------------------------------------

@@ -116,3 +116,24 @@ extern int MonitorSend;     // 1 while the monitor sends a signal: the path chec
 // symbol (" " when none is known) and its number. Reports and procedure calls read it.
 extern const char* CurrentSymbolRef;
 extern i32 CurrentSymbolNo;
+
+// Raises a suppression counter (TraceSuppress, MscSuppress), or two, for its
+// lifetime: the work done meanwhile is not traced.
+class SuppressGuard {
+public:
+    explicit SuppressGuard(int& counter) : first_(&counter) { ++*first_; }
+    SuppressGuard(int& first, int& second) : first_(&first), second_(&second) {
+        ++*first_;
+        ++*second_;
+    }
+    ~SuppressGuard() {
+        --*first_;
+        if (second_ != nullptr) --*second_;
+    }
+    SuppressGuard(const SuppressGuard&) = delete;
+    SuppressGuard& operator=(const SuppressGuard&) = delete;
+
+private:
+    int* first_;
+    int* second_ = nullptr;
+};

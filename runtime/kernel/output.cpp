@@ -19,11 +19,9 @@ constexpr u32 kEnvPortLimit = 20;
 bool isLocal(PId p) { return p.NodeNumber == xOwnProcessNumber(); }
 bool mscOn() { return MscSuppress == 0; }
 
-bool isProcess(const SymbolNode* n) { return n->Kind == xProcessEC || n->Kind == xProcessTypeEC; }
-bool isService(const SymbolNode* n) { return n->Kind == xServiceEC || n->Kind == xServiceTypeEC; }
-bool isPath(const SymbolNode* n) {
-    return n->Kind == xSignalrouteEC || n->Kind == xChannelEC || n->Kind == xGateEC;
-}
+bool isProcess(const SymbolNode* n) { return xIsProcessKind(n->Kind); }
+bool isService(const SymbolNode* n) { return xIsServiceKind(n->Kind); }
+bool isPath(const SymbolNode* n) { return xIsPathKind(n->Kind); }
 
 // The input signals of a process, service or procedure, with their number.
 struct InputColumns {
@@ -40,7 +38,7 @@ InputColumns inputColumnsOf(const SymbolNode* unit) {
         const auto* s = static_cast<const ServiceNode*>(unit);
         return {s->InputSignals, s->NumberOfInputSignals};
     }
-    if (unit->Kind == xProcedureEC || unit->Kind == xOperatorEC) {
+    if (xIsProcedureKind(unit->Kind)) {
         const auto* p = static_cast<const ProcedureNode*>(unit);
         return {p->InputSignals, p->NumberOfInputSignals};
     }
@@ -309,7 +307,7 @@ xTransitionFn transitionOf(const SymbolNode* unit) {
     if (unit == nullptr) return nullptr;
     if (isProcess(unit)) return static_cast<const ProcessNode*>(unit)->PAD;
     if (isService(unit)) return static_cast<const ServiceNode*>(unit)->PAD;
-    if (unit->Kind == xProcedureEC || unit->Kind == xOperatorEC) return static_cast<const ProcedureNode*>(unit)->PRD;
+    if (xIsProcedureKind(unit->Kind)) return static_cast<const ProcedureNode*>(unit)->PRD;
     return nullptr;
 }
 
@@ -508,7 +506,7 @@ xOutputOutcome deliverToEnvironment(SignalRec* signal, int depth) {
 xOutputOutcome deliverLocally(SignalRec* signal, int depth, bool keepDiscarded) {
     LocalPIdRec* rec = xLocalRec(signal->Receiver);
     ProcessInstance* receiver = rec != nullptr ? rec->Instance : nullptr;
-    if (signal->Node->Kind == xStartUpSignalEC) signal->Sender = NullPId;
+    if (xIsStartupSignal(signal)) signal->Sender = NullPId;
     if (receiver == nullptr || receiver->Self.Local != signal->Receiver.Local) return refuse(signal, 3, depth);
 
     const int action = receiver->Signal != nullptr ? xActionSave : xClassifyInput(signal->Node, receiver, 0);

@@ -89,6 +89,14 @@ enum EntityKind : u32 {
 // Display name of an entity kind ("Signalroute", "Process", ...); "" outside 0..29.
 const char* xEntityKindName(u32 kind);
 
+// The kinds that share a layout: a process or process type, a service or
+// service type, a procedure or operator, and the nodes a signal's path runs
+// through.
+constexpr bool xIsProcessKind(u32 kind) { return kind == xProcessEC || kind == xProcessTypeEC; }
+constexpr bool xIsServiceKind(u32 kind) { return kind == xServiceEC || kind == xServiceTypeEC; }
+constexpr bool xIsProcedureKind(u32 kind) { return kind == xProcedureEC || kind == xOperatorEC; }
+constexpr bool xIsPathKind(u32 kind) { return kind == xSignalrouteEC || kind == xChannelEC || kind == xGateEC; }
+
 // ---------------------------------------------------------------------------
 // Function slots of descriptor nodes.
 using xSymbolRefFn = const char* (*)(i32 symbolNo, i32* symbolKind);
@@ -386,6 +394,8 @@ inline SignalRec* xSignalOf(xLink* link) { return reinterpret_cast<SignalRec*>(l
 inline ProcessInstance* xInstanceOf(xLink* link) { return reinterpret_cast<ProcessInstance*>(link); }
 inline TimerRec* xTimerOf(SignalRec* signal) { return reinterpret_cast<TimerRec*>(signal); }
 inline SignalRec* xSignalOf(TimerRec* timer) { return &timer->Sig; }
+// The start-up signal that Create queues for a new instance.
+inline bool xIsStartupSignal(const SignalRec* signal) { return signal->Node->Kind == xStartUpSignalEC; }
 
 // Field access by byte offset, as the descriptor tables give it.
 template <typename T>

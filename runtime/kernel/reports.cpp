@@ -155,11 +155,8 @@ void xDecisionError(const TypeInfo* type, void* value) {
     // Only a real instance can enter the decision error state: with an empty
     // ready queue the running instance is the queue's dummy head.
     if (running != xQueues.ReadyQueue) {
-        ++TraceSuppress;
-        ++MscSuppress;
+        const SuppressGuard quiet(TraceSuppress, MscSuppress);
         xNextState(running, kDecisionErrorState);
-        --TraceSuppress;
-        --MscSuppress;
     }
     ErrorStop = 1;
 }

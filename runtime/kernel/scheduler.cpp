@@ -8,21 +8,15 @@
 
 namespace {
 
-bool listEmpty(const xLink& head) { return head.Suc == &head; }
-
-bool readyQueueEmpty() { return listEmpty(xQueues.ReadyQueue->Link); }
-bool checkListEmpty() { return listEmpty(xQueues.CheckList->Link); }
-bool timerSet() { return !listEmpty(xQueues.TimerQueue->Sig.Link); }
-
-// With no timer set this is the dummy head, whose Expiry is MaxTime.
-TimerRec* firstTimer() { return xTimerOf(xSignalOf(xQueues.TimerQueue->Sig.Link.Suc)); }
+bool checkListEmpty() { return xListEmpty(xQueues.CheckList->Link); }
 
 // When nothing is ready, Now jumps to the first timer or to the Proceed-Until
 // limit, whichever comes first; with neither, time stands still.
 void jumpTime(SdlTime limit) {
-    const SdlTime next = firstTimer()->Expiry;
+    const TimerRec* const first = xFirstTimer();
+    const SdlTime next = first != nullptr ? first->Expiry : MaxTime;
     SdlTime& now = xQueues.Now;
-    if (!readyQueueEmpty() || !xLessTime(now, next) || !xLessTime(now, limit)) return;
+    if (!xReadyQueueEmpty() || !xLessTime(now, next) || !xLessTime(now, limit)) return;
     const SdlTime target = xLessTime(next, limit) ? next : limit;
     if (xLessTime(target, MaxTime)) now = target;
 }
@@ -53,12 +47,12 @@ void xSchedulerTurn() {
     xEvents.HubPoll();
     xEvents.MonitorTurn();
     jumpTime(xEvents.ProceedUntilTime());
-    if (timerSet() && xLessEqualTime(firstTimer()->Expiry, xQueues.Now)) {
-        xExpireTimer(firstTimer());
+    if (TimerRec* const first = xFirstTimer(); first != nullptr && xLessEqualTime(first->Expiry, xQueues.Now)) {
+        xExpireTimer(first);
         recheckIfNeeded();
         return;
     }
-    if (!readyQueueEmpty()) runTransitionStep(xRunningInstance());
+    if (!xReadyQueueEmpty()) runTransitionStep(xRunningInstance());
 }
 
 void xRunScheduler() {
@@ -69,24 +63,27 @@ void xRunScheduler() {
 void xExpireTimer(TimerRec* timer) {
     xUnlink(&timer->Sig.Link);
     xEvents.TraceTimerSent(timer);
-    ++TraceSuppress;
-    if (MscSuppress == 0) xEvents.MscOnTimerSent(timer);
-    ++MscSuppress;
     // A timer that its owner's state discards comes back unreleased, so that
     // its traces can still read it.
     SignalRec* record = xSignalOf(timer);
-    const bool discarded = xOutputSignalOutcome(record, nullptr, true) == xOutputOutcome::Discarded;
-    --TraceSuppress;
-    if (discarded) xEvents.TraceTimerImmediateNull(timer);
-    --MscSuppress;
+    bool discarded = false;
+    {
+        const SuppressGuard quietTrace(TraceSuppress);
+        if (MscSuppress == 0) xEvents.MscOnTimerSent(timer);
+        const SuppressGuard quietMsc(MscSuppress);
+        discarded = xOutputSignalOutcome(record, nullptr, true) == xOutputOutcome::Discarded;
+    }
+    if (discarded) {
+        const SuppressGuard quietMsc(MscSuppress);
+        xEvents.TraceTimerImmediateNull(timer);
+    }
     if (!discarded) return;
     if (MscSuppress == 0) xEvents.MscLostTimeout(timer);
     xFreeSignal(&record);
 }
 
 void xRecheckWaiting(ProcessInstance* checkListHead) {
-    ++TraceSuppress;
-    ++MscSuppress;
+    const SuppressGuard quiet(TraceSuppress, MscSuppress);
     xLink* const head = &checkListHead->Link;
     for (xLink* entry = head->Suc; entry != head;) {
         xLink* const next = entry->Suc;
@@ -94,8 +91,6 @@ void xRecheckWaiting(ProcessInstance* checkListHead) {
         xNextState(instance, xInnermostState(instance));
         entry = next;
     }
-    --TraceSuppress;
-    --MscSuppress;
 }
 
 SdlTime xNow() { return xQueues.Now; }

@@ -268,8 +268,8 @@ void* xVirtualEntry(SymbolNode* node, SymbolNode* target, int index) {
     return table != nullptr ? table[index] : nullptr;
 }
 
-SymbolNode* xPushRecordA(void* record, SymbolNode* owner) { return pushRecord(record, owner, 1); }
-SymbolNode* xPushRecordB(void* record, SymbolNode* owner) { return pushRecord(record, owner, 0); }
+SymbolNode* xPushRecordOnSecondWord(void* record, SymbolNode* owner) { return pushRecord(record, owner, 1); }
+SymbolNode* xPushRecordOnFirstWord(void* record, SymbolNode* owner) { return pushRecord(record, owner, 0); }
 
 // ---------------------------------------------------------------------------
 // The environment's paths into the system. The first growth copies the

@@ -158,17 +158,12 @@ void xUnlinkTimerList(TimerRec* record, TimerRec** activeList) {
     }
 }
 
-namespace {
-
-// Whether the timer is declared in the process (or one of its super types).
-bool declaredIn(const SignalNode* timer, const ProcessNode* process) {
+bool xDeclaredInProcess(const SymbolNode* node, const ProcessNode* process) {
     for (; process != nullptr; process = process->SuperType) {
-        if (timer->Parent == process) return true;
+        if (node->Parent == process) return true;
     }
     return false;
 }
-
-}  // namespace
 
 void xClearTimerSlot(ProcessInstance* owner, SignalRec* timer) {
     if (owner == nullptr || timer == nullptr || timer->Node->Kind != xTimerEC) return;
@@ -180,7 +175,7 @@ void xClearTimerSlot(ProcessInstance* owner, SignalRec* timer) {
         record = service;
         header = xServiceHeaderSize;
         size = service->ServiceNode->InstanceSize;
-    } else if (!declaredIn(node, owner->Node)) {
+    } else if (!xDeclaredInProcess(node, owner->Node)) {
         return;  // not a timer of this instance, or its service does not run
     }
     // A slot lies behind the header, inside the owner's record, pointer-aligned.

@@ -1,7 +1,10 @@
 #include "fixture_system.h"
 #include "kernel_start.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
+#include <span>
 
 #include "monitor/interpreter/monitor.h"
 #include "monitor/trace/trace_levels.h"
@@ -363,7 +366,18 @@ void Reset() {
     Start();
     ++TraceSuppress;
     ++MscSuppress;
-    for (ProcessNode* node : {&Sender, &Receiver, &Served}) stopAll(*node);
+    for (ProcessNode* node : {&Sender, &Receiver, &Served}) {
+        stopAll(*node);
+        node->StartCounter = node->MaxInputPortLength = 0;
+    }
+    for (std::span<u32> counts : {std::span<u32>(IdleCounts), std::span<u32>(WaitingCounts), std::span<u32>(SubCounts),
+                                  std::span<u32>(GuardedCounts), std::span<u32>(ReadyCounts),
+                                  std::span<u32>(SrvIdleCounts), std::span<u32>(ProcWaitCounts)}) {
+        std::ranges::fill(counts, 0u);
+    }
+    // A grown array of the environment's paths keeps its room but holds only
+    // the generated paths again, the rest of it zero as when it was made.
+    for (SymbolNode** p = xEnvProcessNode.OutPaths + std::size(EnvOutPaths) - 1; *p != nullptr; ++p) *p = nullptr;
     freeList(xPIdInstance(EnvPId)->InputPort);
     freeList(xQueues.TimerQueue->Sig.Link);
     for (xLink* head : {&xQueues.CheckList->Link, &xQueues.ReadyQueue->Link}) {
@@ -372,6 +386,7 @@ void Reset() {
     --MscSuppress;
     --TraceSuppress;
     xQueues.Now = {0, 0};
+    CurrentSymbolRef = " ";
     Calls.clear();
     OnTransition = nullptr;
     EnablingAnswer = 1;

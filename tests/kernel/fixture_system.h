@@ -118,8 +118,9 @@ extern int ParamFrees;
 void Start();
 // Starts the kernel when needed and clears the run-time state: stops every
 // instance of the fixture's processes, empties the environment's port, the
-// timer queue and the check list, sets Now to 0, numbers instances from 1 again
-// and restores the defaults above.
+// timer queue and the check list, sets Now to 0, numbers instances from 1 again,
+// clears the coverage counts, leaves the environment only its generated paths,
+// sets no current symbol and restores the defaults above.
 void Reset();
 
 // Creates an instance through xCreateProcess with a start-up signal whose

@@ -80,6 +80,12 @@ struct WaitCase {
     int expected;
 };
 
+void PrintTo(const WaitCase& c, std::ostream* out) {
+    *out << std::boolalpha << "{" << (c.input == ConsoleInput::Kind::Terminal ? "terminal" : "pipe")
+         << ", line typed " << c.lineTyped << ", batch " << c.batch << ", ticks " << c.ticks << ", expected "
+         << c.expected << "}";
+}
+
 class WaitOrKey : public testing::TestWithParam<WaitCase> {};
 
 TEST_P(WaitOrKey, AnswersByConsoleAndBatchMode) {
@@ -119,6 +125,25 @@ TEST(KernelUtil, AllocIsZeroFilledAndFreeClearsThePointer) {
     for (int i = 0; i < 64; ++i) EXPECT_EQ(block[i], 0) << i;
     xFree(&block);
     EXPECT_EQ(block, nullptr);
+}
+
+// A block grown (or a NULL block made) keeps its contents; a size of zero frees
+// the block and clears the pointer.
+TEST(KernelUtil, ReallocKeepsTheContentsAndZeroBytesFreeTheBlock) {
+    auto* block = static_cast<unsigned char*>(xAlloc(8));
+    for (int i = 0; i < 8; ++i) block[i] = static_cast<unsigned char>(i + 1);
+    void* old = block;
+    block = static_cast<unsigned char*>(xRealloc(&old, 4096));
+    ASSERT_NE(block, nullptr);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(block[i], i + 1) << i;
+    old = block;
+    EXPECT_EQ(xRealloc(&old, 0), nullptr);
+    EXPECT_EQ(old, nullptr);
+
+    void* made = nullptr;
+    made = xRealloc(&made, 16);
+    ASSERT_NE(made, nullptr);
+    xFree(&made);
 }
 
 TEST(KernelUtil, OwnProcessNumberIsTheProcessId) {

@@ -12,6 +12,7 @@
 namespace {
 
 using namespace fixture;
+using testing::PrintToString;
 
 const std::string kError = "\n*************************** ERROR **************************";
 const std::string kWarning = "\n************************** WARNING *************************";
@@ -28,14 +29,8 @@ const std::string kSenderTraceBack =
     "  Block          : BlockA\n"
     "  System         : FixSystem\n";
 
-class Reports : public testing::Test {
+class Reports : public KernelTest {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override {
-        CurrentSymbolRef = " ";
-        ErrorStop = 0;
-    }
-
     // The console text that the action prints.
     static std::string printed(const std::function<void()>& action) {
         testing::internal::CaptureStdout();
@@ -79,6 +74,10 @@ struct WarningCase {
     int pathResult;
     const char* reason;
 };
+
+void PrintTo(const WarningCase& c, std::ostream* out) {
+    *out << "{kind " << c.kind << ", path result " << c.pathResult << ", reason " << PrintToString(c.reason) << "}";
+}
 
 class OutputWarningReason : public Reports, public testing::WithParamInterface<WarningCase> {};
 
@@ -135,6 +134,10 @@ struct ReportCase {
     std::string lines;
     bool onlyFirst;  // printed only while ErrorStop is 0
 };
+
+void PrintTo(const ReportCase& c, std::ostream* out) {
+    *out << std::boolalpha << "{lines " << PrintToString(c.lines) << ", only first " << c.onlyFirst << "}";
+}
 
 i32 three = 3;
 i32 minusOne = -1;

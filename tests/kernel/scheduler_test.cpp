@@ -19,10 +19,10 @@ using namespace fixture;
 std::pair<i32, i32> parts(SdlTime t) { return {t.Seconds, t.NanoSeconds}; }
 
 // Runs real scheduler turns with a monitor turn that only notes when it ran.
-class SchedulerTurn : public testing::Test {
+class SchedulerTurn : public KernelTest {
 protected:
     void SetUp() override {
-        Reset();
+        KernelTest::SetUp();
         savedMonitorTurn_ = xEvents.MonitorTurn;
         xEvents.MonitorTurn = [] { monitorSawNow.push_back(xQueues.Now); };
         monitorSawNow.clear();
@@ -31,6 +31,7 @@ protected:
     void TearDown() override {
         xEvents.MonitorTurn = savedMonitorTurn_;
         StepControl.ProceedUntil = MaxTime;
+        KernelTest::TearDown();
     }
 
     // An instance idle after its start transition, which is not counted in Calls.
@@ -156,10 +157,7 @@ TEST_F(SchedulerTurn, StepReexaminesTheCheckList) {
 // ---------------------------------------------------------------------------
 // Start-up.
 
-class Startup : public testing::Test {
-protected:
-    void SetUp() override { Reset(); }
-};
+class Startup : public KernelTest {};
 
 TEST_F(Startup, RootHoldsTheEnvironmentThePackageAndTheSystemInThatOrder) {
     EXPECT_EQ(ChildNames(&xSymbolTableRoot), (std::vector<std::string>{"env", "-", "Predefined", "FixSystem"}));

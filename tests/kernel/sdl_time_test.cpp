@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iomanip>
 #include <limits>
 #include <utility>
 
@@ -16,6 +17,11 @@ std::pair<i32, i32> parts(SdlTime t) { return {t.Seconds, t.NanoSeconds}; }
 struct PlusCase {
     SdlTime a, b, sum;
 };
+
+void PrintTo(const PlusCase& c, std::ostream* out) {
+    *out << "(" << c.a.Seconds << ", " << c.a.NanoSeconds << ") + (" << c.b.Seconds << ", " << c.b.NanoSeconds
+         << ") = (" << c.sum.Seconds << ", " << c.sum.NanoSeconds << ")";
+}
 
 class PlusTime : public testing::TestWithParam<PlusCase> {};
 
@@ -55,8 +61,13 @@ TEST(TimeArithmetic, SubtractionAddsTheNegatedDuration) {
 
 struct CompareCase {
     SdlTime a, b;
-    int less, lessEqual;
+    int less, lessEqual, equal;
 };
+
+void PrintTo(const CompareCase& c, std::ostream* out) {
+    *out << "(" << c.a.Seconds << ", " << c.a.NanoSeconds << ") vs (" << c.b.Seconds << ", " << c.b.NanoSeconds
+         << "): less " << c.less << ", less or equal " << c.lessEqual << ", equal " << c.equal;
+}
 
 class CompareTime : public testing::TestWithParam<CompareCase> {};
 
@@ -64,15 +75,18 @@ TEST_P(CompareTime, OrdersBySecondsThenNanoseconds) {
     const CompareCase& c = GetParam();
     EXPECT_EQ(xLessTime(c.a, c.b), c.less);
     EXPECT_EQ(xLessEqualTime(c.a, c.b), c.lessEqual);
+    EXPECT_EQ(xEqualTime(c.a, c.b), c.equal);
 }
 
 INSTANTIATE_TEST_SUITE_P(TimeArithmetic, CompareTime,
-                         testing::Values(CompareCase{{1, 0}, {2, 0}, 1, 1}, CompareCase{{2, 0}, {1, 999999999}, 0, 0},
-                                         CompareCase{{1, 5}, {1, 6}, 1, 1}, CompareCase{{1, 6}, {1, 5}, 0, 0},
-                                         CompareCase{{1, 5}, {1, 5}, 0, 1},
-                                         CompareCase{{-1, -500000000}, {-1, 0}, 1, 1},
-                                         CompareCase{{0, -500000000}, {0, 0}, 1, 1},
-                                         CompareCase{{kMaxSeconds, 0}, {kMaxSeconds, 0}, 0, 1}));
+                         testing::Values(CompareCase{{1, 0}, {2, 0}, 1, 1, 0},
+                                         CompareCase{{2, 0}, {1, 999999999}, 0, 0, 0},
+                                         CompareCase{{1, 5}, {1, 6}, 1, 1, 0}, CompareCase{{1, 6}, {1, 5}, 0, 0, 0},
+                                         CompareCase{{1, 5}, {1, 5}, 0, 1, 1},
+                                         CompareCase{{-1, -500000000}, {-1, 0}, 1, 1, 0},
+                                         CompareCase{{-1, -500000000}, {-1, -500000000}, 0, 1, 1},
+                                         CompareCase{{0, -500000000}, {0, 0}, 1, 1, 0},
+                                         CompareCase{{kMaxSeconds, 0}, {kMaxSeconds, 0}, 0, 1, 1}));
 
 struct RealCase {
     SdlDuration d;
@@ -80,6 +94,11 @@ struct RealCase {
     bool divide;
     SdlDuration result;
 };
+
+void PrintTo(const RealCase& c, std::ostream* out) {
+    *out << "(" << c.d.Seconds << ", " << c.d.NanoSeconds << ") " << (c.divide ? "/ " : "* ") << std::setprecision(15) << c.r << " = ("
+         << c.result.Seconds << ", " << c.result.NanoSeconds << ")";
+}
 
 class DurationByReal : public testing::TestWithParam<RealCase> {};
 

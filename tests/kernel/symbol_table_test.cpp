@@ -1,4 +1,5 @@
-// The symbol table: registration, kind names, the environment's paths and the
+// The symbol table: registration, kind names, records pushed onto nodes,
+// virtual entries and their defining scopes, the environment's paths and the
 // layout relations between descriptor offsets and record headers.
 #include <gtest/gtest.h>
 
@@ -71,6 +72,153 @@ TEST(NullTermList, Membership) {
     EXPECT_EQ(xInNullTermList(&Prio, list), 0);
     EXPECT_EQ(xInNullTermList(&Ping, nullptr), 0);
 }
+
+// ---------------------------------------------------------------------------
+// Records pushed onto a node's two kind-specific words, and the virtual entries
+// found through them.
+
+// A node head followed by the two pointer words of the kinds that have them.
+struct TwoWordNode : SymbolNode {
+    void* Word0;
+    void* Word1;
+};
+
+// A pushed record: its first word links the list.
+struct PushedRecord {
+    PushedRecord* Next;
+};
+
+struct PushCase {
+    u32 kind;
+    bool taken;  // the kind has the two words
+};
+
+void PrintTo(const PushCase& c, std::ostream* out) {
+    *out << xEntityKindName(c.kind) << (c.taken ? " takes records" : " takes none");
+}
+
+class PushRecord : public testing::TestWithParam<PushCase> {};
+
+// Each push links the record in front of the list in its word; a NULL record
+// or owner, or a kind without the words, changes nothing. The owner is given
+// back.
+TEST_P(PushRecord, LinksTheRecordInFrontOfItsWordsList) {
+    const PushCase& c = GetParam();
+    TwoWordNode owner{};
+    owner.Kind = c.kind;
+    PushedRecord first{&first}, second{&second}, other{&other};  // linked to themselves until pushed
+    EXPECT_EQ(xPushRecordOnSecondWord(nullptr, &owner), &owner);
+    EXPECT_EQ(xPushRecordOnFirstWord(&other, nullptr), nullptr);
+    EXPECT_EQ(other.Next, &other);
+    EXPECT_EQ(xPushRecordOnSecondWord(&first, &owner), &owner);
+    EXPECT_EQ(xPushRecordOnSecondWord(&second, &owner), &owner);
+    EXPECT_EQ(xPushRecordOnFirstWord(&other, &owner), &owner);
+    PushedRecord* const none = nullptr;
+    EXPECT_EQ(owner.Word1, c.taken ? &second : none);
+    EXPECT_EQ(second.Next, c.taken ? &first : &second);
+    EXPECT_EQ(first.Next, c.taken ? none : &first);
+    EXPECT_EQ(owner.Word0, c.taken ? &other : none);
+    EXPECT_EQ(other.Next, c.taken ? none : &other);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PushRecord,
+    testing::Values(PushCase{xSystemEC, true}, PushCase{xSystemTypeEC, true}, PushCase{xBlockEC, true},
+                    PushCase{xBlockTypeEC, true}, PushCase{xProcedureEC, true}, PushCase{xOperatorEC, true},
+                    PushCase{xProcessEC, true}, PushCase{xProcessTypeEC, true}, PushCase{xServiceEC, true},
+                    PushCase{xServiceTypeEC, true}, PushCase{xSignalrouteEC, true}, PushCase{xChannelEC, true},
+                    PushCase{xGateEC, true}, PushCase{xRemoteVarEC, false}, PushCase{xStateEC, false},
+                    PushCase{xPackageEC, false}, PushCase{xSignalEC, false}, PushCase{xSortEC, false},
+                    PushCase{xCompoundStmtEC, false}),
+    [](const testing::TestParamInfo<PushCase>& info) {
+        std::string name = xEntityKindName(info.param.kind);
+        std::erase(name, ' ');
+        return name;
+    });
+
+// A system with a table of virtual entries in its first word, a block of a
+// block type with a table in its second word, a process of a process type
+// without one, and a state of the process.
+int entryA, entryB, entryC;
+void* systemTable[] = {&entryA, &entryB};
+void* blockTable[] = {&entryC};
+SystemNode vSystem = [] {
+    SystemNode n{};
+    n.Kind = xSystemEC;
+    n.Name = "VSystem";
+    n.Reserved1 = systemTable;
+    return n;
+}();
+BlockNode vBlockType = [] {
+    BlockNode n{};
+    n.Kind = xBlockTypeEC;
+    n.Name = "VBlockType";
+    return n;
+}();
+BlockNode vBlock = [] {
+    BlockNode n{};
+    n.Kind = xBlockEC;
+    n.Name = "VBlock";
+    n.Parent = &vSystem;
+    n.SuperType = &vBlockType;
+    n.Reserved1 = blockTable;
+    return n;
+}();
+ProcessNode vProcessType = [] {
+    ProcessNode n{};
+    n.Kind = xProcessTypeEC;
+    n.Name = "VProcessType";
+    return n;
+}();
+ProcessNode vProcess = [] {
+    ProcessNode n{};
+    n.Kind = xProcessEC;
+    n.Name = "VProcess";
+    n.Parent = &vBlock;
+    n.SuperType = &vProcessType;
+    return n;
+}();
+StateNode vState = [] {
+    StateNode n{};
+    n.Kind = xStateEC;
+    n.Name = "VState";
+    n.Parent = &vProcess;
+    return n;
+}();
+
+struct VirtualCase {
+    const char* name;
+    SymbolNode* node;
+    SymbolNode* target;
+    SymbolNode* scope;  // the defining scope: the first enclosing unit whose type chain holds the target
+    int index;
+    void* entry;        // NULL: none
+};
+
+void PrintTo(const VirtualCase& c, std::ostream* out) {
+    *out << "{node " << c.node->Name << ", target " << c.target->Name << ", index " << c.index << "}";
+}
+
+class VirtualEntry : public testing::TestWithParam<VirtualCase> {};
+
+TEST_P(VirtualEntry, ComesFromTheTableOfTheDefiningScope) {
+    const VirtualCase& c = GetParam();
+    EXPECT_EQ(xFindDefiningScope(c.node, c.target), c.scope);
+    EXPECT_EQ(xVirtualEntry(c.node, c.target, c.index), c.entry);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scopes, VirtualEntry,
+    testing::Values(
+        // A system keeps its table in the first word, every other unit in the second.
+        VirtualCase{"SystemFromTheState", &vState, &vSystem, &vSystem, 1, &entryB},
+        VirtualCase{"BlockTypeInTheBlock", &vState, &vBlockType, &vBlock, 0, &entryC},
+        VirtualCase{"BlockTypeOfTheNodeItself", &vBlock, &vBlockType, &vBlock, 0, &entryC},
+        VirtualCase{"ProcessWithoutTable", &vState, &vProcessType, &vProcess, 0, nullptr},
+        VirtualCase{"StateHasNoWords", &vState, &vState, &vState, 0, nullptr},
+        VirtualCase{"NegativeIndex", &vState, &vSystem, &vSystem, -1, nullptr},
+        VirtualCase{"TargetBelowTheNode", &vBlock, &vProcess, nullptr, 0, nullptr}),
+    [](const testing::TestParamInfo<VirtualCase>& info) { return std::string(info.param.name); });
 
 // The environment's path array grows by its room, which doubles from 20; the
 // first growth copies the generated array without freeing it. The entries keep

@@ -11,6 +11,7 @@
 namespace {
 
 using namespace wm;
+using testing::PrintToString;
 
 // Runs the four start transitions at second 0 and drops their output.
 void Started() {
@@ -65,6 +66,11 @@ struct TickCase {
     const char* LastOutput;
 };
 
+void PrintTo(const TickCase& c, std::ostream* out) {
+    *out << "{at " << c.Hour << ":" << c.Minute << ", " << c.Minutes << " ticks, last " << PrintToString(c.LastOutput)
+         << "}";
+}
+
 class ClockTicks : public testing::TestWithParam<TickCase> {};
 
 TEST_P(ClockTicks, CarryIntoTheHourAndWrapAtMidnight) {
@@ -104,6 +110,11 @@ struct ButtonCase {
     i32 Hour, Minute;
     const char* Output;
 };
+
+void PrintTo(const ButtonCase& c, std::ostream* out) {
+    *out << "{" << c.Button->Name << " at " << c.Hour << ":" << c.Minute << ", output " << PrintToString(c.Output)
+         << "}";
+}
 
 class ClockButtons : public testing::TestWithParam<ButtonCase> {};
 
@@ -226,6 +237,12 @@ struct AlarmCase {
     bool Sounding;
 };
 
+void PrintTo(const AlarmCase& c, std::ostream* out) {
+    *out << std::boolalpha << "{type " << (c.Type != nullptr ? c.Type->Name : "off") << ", volume " << c.Volume
+         << ", alarm " << c.AlarmHour << ":" << c.AlarmMinute << ", clock " << c.Hour << ":" << c.Minute
+         << ", output " << PrintToString(c.Output) << ", sounding " << c.Sounding << "}";
+}
+
 class Alarm : public testing::TestWithParam<AlarmCase> {};
 
 TEST_P(Alarm, SoundsAtTheAlarmTime) {
@@ -327,6 +344,10 @@ struct OffCase {
     const char* Output;
 };
 
+void PrintTo(const OffCase& c, std::ostream* out) {
+    *out << std::boolalpha << "{snooze " << c.Snooze << ", output " << PrintToString(c.Output) << "}";
+}
+
 class TypeOff : public testing::TestWithParam<OffCase> {};
 
 TEST_P(TypeOff, SwitchesTheSoundOffAndClearsEveryFlag) {
@@ -362,6 +383,11 @@ struct VolumeCase {
     i32 BuzzerVolume;  // afterwards
     const char* Output;
 };
+
+void PrintTo(const VolumeCase& c, std::ostream* out) {
+    *out << std::boolalpha << "{buzzer sounds " << c.BuzzerSounds << ", volume " << c.Volume << ", buzzer volume "
+         << c.BuzzerVolume << ", output " << PrintToString(c.Output) << "}";
+}
 
 class Volume : public testing::TestWithParam<VolumeCase> {};
 

@@ -12,6 +12,7 @@
 namespace {
 
 using namespace wm;
+using testing::PrintToString;
 
 // One line per node, indented by depth: kind and quoted name.
 void listTree(const SymbolNode* node, int depth, std::string& text, int& count) {
@@ -200,6 +201,12 @@ struct PathCase {
     PathNode* Via;      // NULL: no VIA list
     const char* Path;   // the nodes passed, "" when none is found
 };
+
+void PrintTo(const PathCase& c, std::ostream* out) {
+    *out << "{" << c.Signal->Name << " from " << (c.From != nullptr ? c.From->Name : "env") << " to "
+         << (c.To != nullptr ? c.To->Name : "env") << " via " << (c.Via != nullptr ? c.Via->Name : "-") << ", path "
+         << PrintToString(c.Path) << "}";
+}
 
 std::string describePath(int found, int depth) {
     if (found != 1) return "";

@@ -11,6 +11,7 @@
 namespace {
 
 using namespace wm;
+using testing::PrintToString;
 
 // A morning with every process at work: the clock carries into midnight, the
 // alarm set with the wake buttons sounds on the radio and is snoozed, the type
@@ -101,6 +102,8 @@ struct StopCase {
     i32* Count;
     const char* Stops;
 };
+
+void PrintTo(const StopCase& c, std::ostream* out) { *out << "{stops " << PrintToString(c.Stops) << "}"; }
 
 class StopPositions : public testing::TestWithParam<StopCase> {};
 

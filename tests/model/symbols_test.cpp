@@ -10,6 +10,8 @@
 
 namespace {
 
+using testing::PrintToString;
+
 #define DIAGRAM(file) "#KMTREF(SDL," WAKEMINDER_DIAGRAM_DIR file
 
 struct SymbolCase {
@@ -19,6 +21,10 @@ struct SymbolCase {
     i32 Kind;
     const char* Reference;
 };
+
+void PrintTo(const SymbolCase& c, std::ostream* out) {
+    *out << "{symbol " << c.SymbolNo << ", kind " << c.Kind << ", reference " << PrintToString(c.Reference) << "}";
+}
 
 class Symbols : public testing::TestWithParam<SymbolCase> {};
 
@@ -108,6 +114,8 @@ struct OutOfRangeCase {
     xTransitionFn Transition;
     i32 RestartAddress;
 };
+
+void PrintTo(const OutOfRangeCase& c, std::ostream* out) { *out << "{restart address " << c.RestartAddress << "}"; }
 
 class OutOfRange : public testing::TestWithParam<OutOfRangeCase> {};
 

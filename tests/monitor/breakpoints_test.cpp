@@ -21,6 +21,7 @@ namespace {
 using wmtest::Instance;
 using wmtest::Printed;
 using wmtest::SelfOf;
+using ::testing::PrintToString;
 
 #define TU_REF(rest) "#KMTREF(SDL," WAKEMINDER_DIAGRAM_DIR "TimeUpdater.spr" rest
 
@@ -33,6 +34,7 @@ protected:
     }
     void TearDown() override {
         xClearBreakpoints();
+        MonitorScope = {nullptr, nullptr, nullptr};
         InputTest::TearDown();
     }
 
@@ -79,7 +81,12 @@ struct OutputCase {
     int Matches;
 };
 
-std::ostream& operator<<(std::ostream& out, const OutputCase& c) { return out << c.Name; }
+void PrintTo(const OutputCase& c, std::ostream* out) {
+    const auto name = [](const SymbolNode* node) { return node != nullptr ? node->Name : "any"; };
+    *out << "{pattern " << name(c.Signal) << " to " << name(c.ReceiverProcess) << ":" << c.ReceiverInstanceNo
+         << " from " << name(c.SenderProcess) << ":" << c.SenderInstanceNo << ", signal " << c.Node->Name
+         << ", matches " << c.Matches << "}";
+}
 
 PId TimeUpdaterPId() { return SelfOf(TimeUpdaterNode); }
 PId AlarmManPId() { return SelfOf(AlarmManNode); }
@@ -139,6 +146,10 @@ struct CountdownCase {
     i32 N;
     const char* Fired;  // one character per match: 1 fired, 0 not
 };
+
+void PrintTo(const CountdownCase& c, std::ostream* out) {
+    *out << "{N " << c.N << ", fired " << PrintToString(c.Fired) << "}";
+}
 
 class CountdownTest : public BreakpointTest, public ::testing::WithParamInterface<CountdownCase> {};
 
@@ -335,7 +346,10 @@ struct CommandCase {
     int Defined;  // breakpoints defined afterwards
 };
 
-std::ostream& operator<<(std::ostream& out, const CommandCase& c) { return out << c.Name; }
+void PrintTo(const CommandCase& c, std::ostream* out) {
+    *out << "{" << PrintToString(c.Input) << ", printed " << PrintToString(c.Printed) << ", defined " << c.Defined
+         << "}";
+}
 
 class BreakpointCommandTest : public BreakpointTest, public ::testing::WithParamInterface<CommandCase> {};
 

@@ -12,6 +12,7 @@
 namespace {
 
 using wmtest::Printed;
+using ::testing::PrintToString;
 
 int CommandCount() {
     int count = 0;
@@ -32,6 +33,11 @@ struct LookupCase {
     const char* Found;  // NULL: none
     const char* Printed;
 };
+
+void PrintTo(const LookupCase& c, std::ostream* out) {
+    *out << "{" << PrintToString(c.Typed) << " token " << static_cast<int>(c.Token) << " -> " << PrintToString(c.Found)
+         << ", printed " << PrintToString(c.Printed) << "}";
+}
 
 class LookupTest : public InputTest, public ::testing::WithParamInterface<LookupCase> {};
 
@@ -111,6 +117,10 @@ struct AnswerCase {
     int Result;
     const char* Printed;
 };
+
+void PrintTo(const AnswerCase& c, std::ostream* out) {
+    *out << "{" << PrintToString(c.Input) << " -> " << c.Result << ", printed " << PrintToString(c.Printed) << "}";
+}
 
 class OnOffTest : public InputTest, public ::testing::WithParamInterface<AnswerCase> {};
 

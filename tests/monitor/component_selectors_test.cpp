@@ -172,6 +172,14 @@ struct SelectCase {
     int Result;
 };
 
+void PrintTo(const SelectCase& c, std::ostream* out) {
+    static const char* const kSorts[] = {"Array", "Struct", "Choice", "Union", "NullRef", "Ref", "String", "Map",
+                                         "FlagMap"};
+    *out << std::boolalpha << "{" << kSorts[static_cast<int>(c.Of)] << ", examine " << c.Examine << ", "
+         << ::testing::PrintToString(c.Input) << " -> " << c.Result << ", printed "
+         << ::testing::PrintToString(c.Printed) << "}";
+}
+
 class SelectTest : public InputTest, public ::testing::WithParamInterface<SelectCase> {};
 
 TEST_P(SelectTest, SelectsThePart) {

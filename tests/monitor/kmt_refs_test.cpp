@@ -15,6 +15,7 @@
 namespace {
 
 using wmtest::Printed;
+using ::testing::PrintToString;
 
 #define TU_FILE WAKEMINDER_DIAGRAM_DIR "TimeUpdater.spr"
 #define AA_FILE WAKEMINDER_DIAGRAM_DIR "ActualAlarm.spr"
@@ -28,7 +29,10 @@ struct ParseCase {
     const char* Message;  // printed after "Illegal KMT reference: <text>\n" when not Ok
 };
 
-std::ostream& operator<<(std::ostream& out, const ParseCase& c) { return out << c.Text; }
+void PrintTo(const ParseCase& c, std::ostream* out) {
+    *out << "{" << PrintToString(c.Text) << " -> ok " << c.Ok << ", file " << PrintToString(c.File) << ", symbol "
+         << c.SymbolId << ", line " << c.Line << ", message " << PrintToString(c.Message) << "}";
+}
 
 class KmtParseTest : public MonitorTest, public ::testing::WithParamInterface<ParseCase> {};
 
@@ -143,7 +147,12 @@ struct ReadCase {
     const char* Rest;     // what is left of the line
 };
 
-std::ostream& operator<<(std::ostream& out, const ReadCase& c) { return out << c.Input; }
+void PrintTo(const ReadCase& c, std::ostream* out) {
+    *out << "{" << PrintToString(c.Input) << " -> ok " << c.Ok << ", owner "
+         << (c.Owner != nullptr ? c.Owner->Name : "none") << ", symbol " << c.SymbolNo << ", buffer "
+         << PrintToString(c.Buffer) << ", printed " << PrintToString(c.Printed) << ", rest " << PrintToString(c.Rest)
+         << "}";
+}
 
 class KmtReadTest : public InputTest, public ::testing::WithParamInterface<ReadCase> {};
 

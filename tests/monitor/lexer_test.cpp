@@ -12,11 +12,18 @@
 namespace {
 
 using wmtest::Printed;
+using ::testing::PrintToString;
 
 struct LexCase {
     const char* Line;
     std::vector<Token> Tokens;  // up to the end of the line
 };
+
+void PrintTo(const LexCase& c, std::ostream* out) {
+    *out << "{" << PrintToString(c.Line) << " ->";
+    for (const Token& token : c.Tokens) *out << " " << static_cast<int>(token.Code) << " " << PrintToString(token.Text);
+    *out << "}";
+}
 
 class LexerTest : public InputTest, public ::testing::WithParamInterface<LexCase> {};
 
@@ -159,6 +166,11 @@ struct PromptCase {
     const char* Text;
 };
 
+void PrintTo(const PromptCase& c, std::ostream* out) {
+    *out << "{" << PrintToString(c.Input) << ", help " << PrintToString(c.Help) << " -> printed "
+         << PrintToString(c.Printed) << ", token " << static_cast<int>(c.Code) << " " << PrintToString(c.Text) << "}";
+}
+
 class PromptTokenTest : public InputTest, public ::testing::WithParamInterface<PromptCase> {};
 
 TEST_P(PromptTokenTest, PromptsWhenTheArgumentIsMissing) {
@@ -193,6 +205,10 @@ struct MatchCase {
     const char* Name;
     int Result;
 };
+
+void PrintTo(const MatchCase& c, std::ostream* out) {
+    *out << "{" << PrintToString(c.Typed) << " for " << PrintToString(c.Name) << " -> " << c.Result << "}";
+}
 
 class MatchNameTest : public ::testing::TestWithParam<MatchCase> {};
 

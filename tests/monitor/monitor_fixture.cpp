@@ -4,6 +4,7 @@
 #include "monitor/interpreter/monitor.h"
 #include "monitor/scope/scope.h"
 #include "monitor/trace/step_control.h"
+#include "monitor/trace/step_hook.h"
 #include "monitor/trace/trace_levels.h"
 #include "values/print_capture.h"
 
@@ -12,6 +13,18 @@ namespace wmtest {
 namespace {
 
 void noMonitorTurn() {}
+
+// The current symbol and the step hook's position.
+struct StepPosition {
+    const char* Current;
+    const char* Previous;
+    i32 SymbolNo;
+    const char* File;
+    i32 Line;
+    i32 Between;
+};
+
+StepPosition startPosition;  // as the start transitions left it
 
 void clearNodeLevels(SymbolNode* node) {
     for (SymbolNode* child = node->FirstChild; child != nullptr; child = child->NextSibling) {
@@ -39,6 +52,7 @@ void Start() {
     Printed([] {
         for (int turn = 0; turn < 4; ++turn) xSchedulerTurn();
     });
+    startPosition = {CurrentSymbolRef, PreviousSymbolRef, CurrentSymbolNo, CFile, CLine, BetweenTransitions};
 }
 
 void ResetTraceLevels() {
@@ -53,6 +67,15 @@ void ResetTraceLevels() {
     ErrorStop = 0;
     MonitorRun.Interrupt = 0;
     xClearStepCounters();
+}
+
+void ResetStepPosition() {
+    CurrentSymbolRef = startPosition.Current;
+    PreviousSymbolRef = startPosition.Previous;
+    CurrentSymbolNo = startPosition.SymbolNo;
+    CFile = startPosition.File;
+    CLine = startPosition.Line;
+    BetweenTransitions = startPosition.Between;
 }
 
 ProcessInstance* Instance(ProcessNode& node) { return *node.ActiveListHead; }

@@ -1,8 +1,8 @@
 // The monitor tests run on the generated Wakeminder system. The kernel comes up
 // once per test program and the four start transitions run, so that every
 // instance is idle in its one state and TimeUpdater's minute timer is set.
-// Each test starts with no trace level stored anywhere and the defaults of
-// start-up.
+// Each test starts with no trace level stored anywhere, the defaults of
+// start-up and the step position the start transitions left.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +19,9 @@ void Start();
 // Every stored level -1, the defaults 4, 0 and 1, AllTraceOff and TraceSuppress
 // 0, no run mode and no step counter armed.
 void ResetTraceLevels();
+// The current symbol and the step hook's position (previous symbol, C file and
+// line, between transitions) as the start transitions left them.
+void ResetStepPosition();
 // The newest live instance of the process.
 ProcessInstance* Instance(ProcessNode& node);
 // What the action prints through the monitor's print routine.
@@ -74,5 +77,6 @@ protected:
     void SetUp() override {
         wmtest::Start();
         wmtest::ResetTraceLevels();
+        wmtest::ResetStepPosition();
     }
 };

@@ -17,12 +17,17 @@
 namespace {
 
 using wmtest::Printed;
+using ::testing::PrintToString;
 
 struct SubstituteCase {
     const char* Line;
     int Given;  // parameters $1 .. $Given are "p1" .. "pN"
     const char* Result;
 };
+
+void PrintTo(const SubstituteCase& c, std::ostream* out) {
+    *out << "{" << PrintToString(c.Line) << " with " << c.Given << " -> " << PrintToString(c.Result) << "}";
+}
 
 class SubstituteTest : public ::testing::TestWithParam<SubstituteCase> {};
 
@@ -69,6 +74,10 @@ struct FileCase {
     const char* Contents;
     std::vector<std::string> Lines;
 };
+
+void PrintTo(const FileCase& c, std::ostream* out) {
+    *out << "{" << PrintToString(c.Contents) << " -> " << PrintToString(c.Lines) << "}";
+}
 
 class CommandFileTest : public InputTest, public ::testing::WithParamInterface<FileCase> {};
 
@@ -221,6 +230,10 @@ struct QueryCase {
     std::string Message;  // the bytes received, its zero included
     const char* Answer;
 };
+
+void PrintTo(const QueryCase& c, std::ostream* out) {
+    *out << "{" << PrintToString(c.Message) << " -> " << PrintToString(c.Answer) << "}";
+}
 
 class QueryTest : public InputTest, public ::testing::WithParamInterface<QueryCase> {};
 

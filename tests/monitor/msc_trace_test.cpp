@@ -31,6 +31,7 @@ using wmtest::MakeSignal;
 using wmtest::Plain;
 using wmtest::Printed;
 using wmtest::SelfOf;
+using ::testing::PrintToString;
 
 constexpr const char* kRef = "#KMTREF(current)";
 constexpr const char* kPreviousRef = "#KMTREF(previous)";
@@ -121,6 +122,7 @@ protected:
     void SetUp() override {
         MonitorTest::SetUp();
         savedNow_ = xQueues.Now;
+        savedMonitorNow_ = MonitorRun.MonitorNow;
         savedCurrent_ = CurrentSymbolRef;
         savedPrevious_ = PreviousSymbolRef;
         xQueues.Now = {120, 0};
@@ -156,6 +158,7 @@ protected:
         MscLog.EnvChannelsAsInstances = 0;
         std::remove(path_.c_str());
         xQueues.Now = savedNow_;
+        MonitorRun.MonitorNow = savedMonitorNow_;
         CurrentSymbolRef = savedCurrent_;
         PreviousSymbolRef = savedPrevious_;
         MonitorRun.SystemName = savedSystemName_;
@@ -195,6 +198,7 @@ protected:
 
 private:
     SdlTime savedNow_{};
+    SdlTime savedMonitorNow_{};
     const char* savedCurrent_ = nullptr;
     const char* savedPrevious_ = nullptr;
     std::optional<std::string> savedLimit_;
@@ -268,6 +272,10 @@ struct ShownCase {
     i32 Receiver;
     int Shown;
 };
+
+void PrintTo(const ShownCase& c, std::ostream* out) {
+    *out << "{sender " << c.Sender << ", receiver " << c.Receiver << ", shown " << c.Shown << "}";
+}
 
 class MscShownTest : public MscTraceTest, public ::testing::WithParamInterface<ShownCase> {};
 
@@ -451,11 +459,17 @@ TEST_F(MscTraceTest, SettingARunningTimerAgainResetsTheOldSettingImplicitly) {
     TimerRec** slot = xFieldAt<TimerRec*>(owner, waitMinuteTimerNode.SlotOffset);
     ASSERT_NE(*slot, nullptr);  // set by the start transition
     const SdlTime expiry = (*slot)->Expiry;
+    const u32 eventNo = (*slot)->Sig.MscEventNo;
     (*slot)->Sig.MscEventNo = 1;
     MscLog.EventCounter = 1;
     xSetTimer({180, 0}, slot, &waitMinuteTimerNode, owner);
     const std::string logged = Logged();
+    // Back to the setting of the start (the only timer in the queue). A set
+    // before the fixture's Now is a set at Now: the expiry and the event number
+    // are put back by hand.
     xSetTimer(expiry, slot, &waitMinuteTimerNode, owner);
+    (*slot)->Expiry = expiry;
+    (*slot)->Sig.MscEventNo = eventNo;
     EXPECT_EQ(logged,
               "TimeUpdater_1_1 : reset waitMinuteTimer,1; /* #KMTSTATUS(IMPLICIT_RESET) #KMTNOW(120.0000) "
               "#KMTREF(current) */\n\n"
@@ -492,6 +506,10 @@ struct SymbolLevelCase {
     i32 Level;
     const char* Expected;
 };
+
+void PrintTo(const SymbolLevelCase& c, std::ostream* out) {
+    *out << "{level " << c.Level << ", expected " << PrintToString(c.Expected) << "}";
+}
 
 class MscSymbolLevelTest : public MscTraceTest, public ::testing::WithParamInterface<SymbolLevelCase> {};
 
@@ -612,6 +630,11 @@ struct ParamCase {
     const char* Printed;
 };
 
+void PrintTo(const ParamCase& c, std::ostream* out) {
+    *out << "{limit " << PrintToString(c.Limit) << ", fields " << c.Fields << ", text " << PrintToString(c.Text)
+         << " -> " << PrintToString(c.Expected) << ", printed " << PrintToString(c.Printed) << "}";
+}
+
 class MscParamTest : public MscTraceTest, public ::testing::WithParamInterface<ParamCase> {};
 
 const char kIllegalLimit[] =
@@ -637,7 +660,7 @@ TEST_P(MscParamTest, ParameterText) {
     record.Both = {1, c.Text};
     Limit(c.Limit);
     xMscBeginStatement();
-    const std::string printed = Printed([&] { DUDASignalParams(&record.Header); });
+    const std::string printed = Printed([&] { xMscAppendSignalParams(&record.Header); });
     EXPECT_EQ(std::string(xTextOf(MscLog.StatementBuffer)), c.Expected);
     std::string expectedPrinted = c.Printed;
     if (expectedPrinted == "illegal") {
@@ -675,7 +698,7 @@ TEST_F(MscTraceTest, CutKeepsMultibyteCharactersWhole) {
     if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no UTF-8 locale";
     Limit("6");
     xMscBeginStatement();
-    DUDASignalParams(&record.Header);
+    xMscAppendSignalParams(&record.Header);
     const std::string text = xTextOf(MscLog.StatementBuffer);
     std::setlocale(LC_CTYPE, previous.c_str());
     EXPECT_EQ(text, "('a...')");

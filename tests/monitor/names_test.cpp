@@ -14,6 +14,7 @@
 namespace {
 
 using wmtest::Printed;
+using ::testing::PrintToString;
 
 // Reads one name from the given input; the printed text goes to printed.
 SymbolNode* ReadName(const std::string& input, EntityKindMask mask, SymbolNode* filter, std::string& printed,
@@ -35,6 +36,12 @@ struct NameCase {
     SymbolNode* Node;     // NULL: none
     const char* Printed;  // everything printed
 };
+
+void PrintTo(const NameCase& c, std::ostream* out) {
+    *out << "{" << PrintToString(c.Input) << ", mask " << c.Mask << ", filter "
+         << (c.Filter != nullptr ? c.Filter->Name : "none") << " -> " << (c.Node != nullptr ? c.Node->Name : "none")
+         << ", printed " << PrintToString(c.Printed) << "}";
+}
 
 class NameTest : public InputTest, public ::testing::WithParamInterface<NameCase> {};
 
@@ -123,6 +130,11 @@ struct PIdCase {
     bool Found;
 };
 
+void PrintTo(const PIdCase& c, std::ostream* out) {
+    *out << std::boolalpha << "{" << PrintToString(c.Input) << " -> found " << c.Found << ", printed "
+         << PrintToString(c.Printed) << "}";
+}
+
 class PIdTest : public InputTest, public ::testing::WithParamInterface<PIdCase> {};
 
 TEST_P(PIdTest, ReadsTheInstance) {
@@ -155,6 +167,11 @@ struct NumberCase {
     int Value;
     const char* Printed;
 };
+
+void PrintTo(const NumberCase& c, std::ostream* out) {
+    *out << "{" << PrintToString(c.Input) << ", largest " << c.Largest << " -> " << c.Result << ", value " << c.Value
+         << ", printed " << PrintToString(c.Printed) << "}";
+}
 
 class NumberTest : public InputTest, public ::testing::WithParamInterface<NumberCase> {};
 

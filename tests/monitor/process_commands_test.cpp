@@ -116,6 +116,11 @@ struct MoveCase {
     const char* Port;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* out) {
+    *out << "{answers " << ::testing::PrintToString(c.Answers) << " -> printed " << ::testing::PrintToString(c.Printed)
+         << ", port " << ::testing::PrintToString(c.Port) << "}";
+}
+
 class RearrangePortTest : public SessionTest, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(RearrangePortTest, MovesOneEntry) {

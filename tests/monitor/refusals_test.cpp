@@ -13,6 +13,7 @@ namespace {
 
 using session::Command;
 using session::Snapshot;
+using ::testing::PrintToString;
 
 enum class Setup {
     Idle,       // right after start-up; the scope is TimeUpdater:1, owner of the timer
@@ -27,6 +28,12 @@ struct RefusalCase {
     const char* Printed;
     bool Refused;  // nothing may change
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    static const char* const kSetups[] = {"idle", "suspended", "no scope"};
+    *out << std::boolalpha << "{" << kSetups[static_cast<int>(c.Given)] << ", " << PrintToString(c.Line)
+         << " -> printed " << PrintToString(c.Printed) << ", refused " << c.Refused << "}";
+}
 
 void Prepare(Setup setup) {
     if (setup == Setup::Suspended) {

@@ -12,6 +12,7 @@ namespace {
 
 using session::Command;
 using session::Port;
+using ::testing::PrintToString;
 
 // The timers in the timer queue: "name@second ".
 std::string Timers() {
@@ -30,6 +31,11 @@ struct ParameterCase {
     i32 Hour;
     i32 Minute;
 };
+
+void PrintTo(const ParameterCase& c, std::ostream* out) {
+    *out << "{" << PrintToString(c.Typed) << " -> printed " << PrintToString(c.Printed) << ", time " << c.Hour << ":"
+         << c.Minute << "}";
+}
 
 class ParameterTest : public SessionTest, public ::testing::WithParamInterface<ParameterCase> {};
 

@@ -19,6 +19,7 @@
 #include "monitor/interpreter/monitor.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/scope/running_unit.h"
+#include "monitor/scope/scope.h"
 #include "monitor/state/state_file.h"
 #include "monitor/trace/step_control.h"
 #include "monitor/trace/text_trace.h"
@@ -30,6 +31,7 @@ namespace {
 
 using wmtest::Instance;
 using wmtest::Printed;
+using ::testing::PrintToString;
 
 // Passes over the rest of a command, up to the next ";" or the line's end.
 void skipToNextCommand() {
@@ -159,11 +161,13 @@ protected:
     }
 
     // Every test leaves the simulation as it found it: a suspended transition
-    // runs to its end, and the state of the start is restored.
+    // runs to its end, and the state of the start is restored, without the
+    // scope that the restore sets.
     void TearDown() override {
         RestoringStateFile = 0;
         finishTransitions();
         Restore(initial_);
+        MonitorScope = {nullptr, nullptr, nullptr};
         InputTest::TearDown();
     }
 
@@ -411,7 +415,7 @@ struct AddressCase {
     std::string Line;
 };
 
-void PrintTo(const AddressCase& c, std::ostream* out) { *out << c.Line; }
+void PrintTo(const AddressCase& c, std::ostream* out) { *out << "{" << PrintToString(c.Line) << "}"; }
 
 class AddressTest : public ProcedureFrameTest, public ::testing::WithParamInterface<AddressCase> {};
 
@@ -537,7 +541,10 @@ std::pair<std::string, std::string> damage(const std::string& file, const Damage
     return {damaged, without};
 }
 
-void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.Broken; }
+void PrintTo(const DamageCase& c, std::ostream* out) {
+    *out << std::boolalpha << "{broken " << PrintToString(c.Broken) << ", anchor " << PrintToString(c.Anchor)
+         << ", follows " << c.Follows << ", context " << PrintToString(c.Context) << "}";
+}
 
 class DamagedStateFileTest : public StateFileTest, public ::testing::WithParamInterface<DamageCase> {};
 

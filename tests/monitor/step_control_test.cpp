@@ -19,6 +19,7 @@ namespace {
 
 using wmtest::Instance;
 using wmtest::Printed;
+using ::testing::PrintToString;
 
 using wmtest::ReadyHead;
 
@@ -68,7 +69,11 @@ struct DepthCase {
     const char* Stops;  // per statement: '1' the transition stops there
 };
 
-std::ostream& operator<<(std::ostream& out, const DepthCase& c) { return out << c.Name; }
+void PrintTo(const DepthCase& c, std::ostream* out) {
+    *out << "{next symbol " << c.NextSymbol << ", next statement " << c.NextStatement << ", finish " << c.Finish
+         << ", step symbol " << c.StepSymbol << " at depth " << c.StepDepth << ", calls " << PrintToString(c.Calls)
+         << ", stops " << PrintToString(c.Stops) << "}";
+}
 
 class DepthTest : public StopTest, public ::testing::WithParamInterface<DepthCase> {};
 
@@ -184,7 +189,9 @@ struct ResumeCase {
     i32 StopsAt;  // the symbol number before which the resumed run stops
 };
 
-std::ostream& operator<<(std::ostream& out, const ResumeCase& c) { return out << c.Name; }
+void PrintTo(const ResumeCase& c, std::ostream* out) {
+    *out << "{count " << c.Count << ", stops at " << c.StopsAt << "}";
+}
 
 class ResumeTest : public StopTest, public ::testing::WithParamInterface<ResumeCase> {
 protected:

@@ -16,6 +16,7 @@ namespace {
 
 using wmtest::Instance;
 using wmtest::Printed;
+using ::testing::PrintToString;
 
 std::string TimeUpdaterRef(i32 symbolNo) {
     i32 kind = 0;
@@ -91,6 +92,10 @@ struct StepCase {
     std::vector<int> Starts;
     size_t StopsAt;
 };
+
+void PrintTo(const StepCase& c, std::ostream* out) {
+    *out << "{starts " << PrintToString(c.Starts) << ", stops at " << c.StopsAt << "}";
+}
 
 class StepCounterTest : public StepHookTest, public ::testing::WithParamInterface<StepCase> {};
 
@@ -168,6 +173,11 @@ struct GRCase {
     i32 Default, System, Block, Process, Instance;
     int Expected;
 };
+
+void PrintTo(const GRCase& c, std::ostream* out) {
+    *out << "{default " << c.Default << ", system " << c.System << ", block " << c.Block << ", process " << c.Process
+         << ", instance " << c.Instance << " -> " << c.Expected << "}";
+}
 
 class GRLevelTest : public StepHookTest, public ::testing::WithParamInterface<GRCase> {};
 

@@ -22,6 +22,7 @@ using wmtest::MakeSignal;
 using wmtest::Plain;
 using wmtest::Printed;
 using wmtest::SelfOf;
+using ::testing::PrintToString;
 
 // TimeUpdater's minute timer, set by its start transition.
 TimerRec* MinuteTimer() { return xTimerOf(xSignalOf(xQueues.TimerQueue->Sig.Link.Suc)); }
@@ -42,6 +43,11 @@ struct OutputCase {
     ProcessNode* To;    // NULL: the environment
     const char* Expected;
 };
+
+void PrintTo(const OutputCase& c, std::ostream* out) {
+    *out << "{" << c.Node->Name << " from " << (c.From != nullptr ? c.From->Name : "env") << " to "
+         << (c.To != nullptr ? c.To->Name : "env") << ", expected " << PrintToString(c.Expected) << "}";
+}
 
 class OutputTest : public PrinterTest, public ::testing::WithParamInterface<OutputCase> {};
 

@@ -17,6 +17,11 @@ struct Placement {
     i32 Expected;
 };
 
+void PrintTo(const Placement& c, std::ostream* out) {
+    *out << "{default " << c.Default << ", system " << c.System << ", block " << c.Block << ", process " << c.Process
+         << ", instance " << c.Instance << " -> " << c.Expected << "}";
+}
+
 class InheritanceTest : public MonitorTest, public ::testing::WithParamInterface<Placement> {};
 
 TEST_P(InheritanceTest, FirstLevelSetFromTheInstanceOutwards) {

@@ -29,6 +29,10 @@ struct ExamineCase {
     const char* Printed;
 };
 
+void PrintTo(const ExamineCase& c, std::ostream* out) {
+    *out << "{" << ::testing::PrintToString(c.Line) << " -> " << ::testing::PrintToString(c.Printed) << "}";
+}
+
 class ExamineTest : public SessionTest, public ::testing::WithParamInterface<ExamineCase> {};
 
 TEST_P(ExamineTest, ShowsTheVariable) {

@@ -18,11 +18,15 @@
 
 namespace {
 
-// What the action reported; each action starts with the error flag clear.
+using testing::PrintToString;
+
+// What the action reported; each action starts and ends with the error flag
+// clear, so that no report is held back in a later action or test.
 std::string Reported(const std::function<void()>& action) {
     PrepareReports();
     PrintCapture capture;
     action();
+    ErrorStop = 0;
     return capture.Text();
 }
 
@@ -96,6 +100,10 @@ struct BitBinaryCase {
     const char* expected;
 };
 
+void PrintTo(const BitBinaryCase& c, std::ostream* out) {
+    *out << "{" << PrintToString(c.a) << ", " << PrintToString(c.b) << " -> " << PrintToString(c.expected) << "}";
+}
+
 class BitStringBinary : public testing::TestWithParam<BitBinaryCase> {};
 
 TEST_P(BitStringBinary, WorksOverBothOperandsAndFillsBeyondTheShorter) {
@@ -136,6 +144,11 @@ struct SubStringCase {
     const char* expected;
     const char* message;
 };
+
+void PrintTo(const SubStringCase& c, std::ostream* out) {
+    *out << "{" << PrintToString(c.bits) << " from " << c.start << " length " << c.len << " -> "
+         << PrintToString(c.expected) << ", report " << PrintToString(c.message) << "}";
+}
 
 class BitSubString : public testing::TestWithParam<SubStringCase> {};
 
@@ -205,6 +218,12 @@ struct ConversionCase {
     const char* operation;
     const char* message;
 };
+
+void PrintTo(const ConversionCase& c, std::ostream* out) {
+    *out << std::boolalpha << "{" << PrintToString(c.text) << (c.octets ? " to octets" : " to bits") << " -> "
+         << PrintToString(c.expected) << ", report " << PrintToString(c.operation) << " " << PrintToString(c.message)
+         << "}";
+}
 
 class BitStringFromText : public testing::TestWithParam<ConversionCase> {};
 
@@ -356,6 +375,11 @@ struct SetBinaryCase {
     const char* expected;
 };
 
+void PrintTo(const SetBinaryCase& c, std::ostream* out) {
+    *out << "{" << c.type->Name << " " << PrintToString(c.a) << ", " << PrintToString(c.b) << " -> "
+         << PrintToString(c.expected) << "}";
+}
+
 class SetBinary : public ListTest, public testing::WithParamInterface<SetBinaryCase> {};
 
 TEST_P(SetBinary, CombinesTemporariesIntoANewTemporary) {
@@ -385,6 +409,11 @@ struct SetCompareCase {
     int less;
     int lessEqual;
 };
+
+void PrintTo(const SetCompareCase& c, std::ostream* out) {
+    *out << "{" << c.type->Name << " " << PrintToString(c.a) << " vs " << PrintToString(c.b) << ": less " << c.less
+         << ", less or equal " << c.lessEqual << "}";
+}
 
 class SetCompare : public ListTest, public testing::WithParamInterface<SetCompareCase> {};
 
@@ -480,6 +509,11 @@ struct TakeCase {
     const char* message;
 };
 
+void PrintTo(const TakeCase& c, std::ostream* out) {
+    *out << "{index " << c.index << " of " << PrintToString(c.items) << " -> " << c.expected << ", report "
+         << PrintToString(c.message) << "}";
+}
+
 class BagTake : public ListTest, public testing::WithParamInterface<TakeCase> {};
 
 TEST_P(BagTake, GivesTheElementWhereTheCountReachesTheIndex) {
@@ -567,6 +601,11 @@ struct ListSubStringCase {
     const char* message;
 };
 
+void PrintTo(const ListSubStringCase& c, std::ostream* out) {
+    *out << "{from " << c.start << " length " << c.len << " -> " << PrintToString(c.expected) << ", report "
+         << PrintToString(c.message) << "}";
+}
+
 class StringSubString : public ListTest, public testing::WithParamInterface<ListSubStringCase> {};
 
 TEST_P(StringSubString, ChecksInOrderForStringAndLString) {
@@ -597,6 +636,11 @@ struct RepairCase {
     i32 expected;
     const char* message;
 };
+
+void PrintTo(const RepairCase& c, std::ostream* out) {
+    *out << "{index " << c.index << " of " << PrintToString(c.items) << " -> " << c.expected << ", report "
+         << PrintToString(c.message) << "}";
+}
 
 class StringIndexRepair : public ListTest, public testing::WithParamInterface<RepairCase> {};
 

@@ -16,6 +16,8 @@
 
 namespace {
 
+using testing::PrintToString;
+
 template <typename T>
 void Set(void* value, T v) {
     std::memcpy(value, &v, sizeof v);
@@ -42,6 +44,10 @@ struct RoundTripCase {
     void (*make)(void* value);
     int detailed;  // DetailedExaVar while written
 };
+
+void PrintTo(const RoundTripCase& c, std::ostream* out) {
+    *out << "{" << c.type->Name << ", detailed " << c.detailed << "}";
+}
 
 const i32 kFive = 5;
 const i32 kSeven = 7;

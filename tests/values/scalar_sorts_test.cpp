@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <iomanip>
 #include <string>
 
 #include "fixture_types.h"
@@ -12,6 +13,8 @@
 #include "runtime/values/type_info.h"
 
 namespace {
+
+using testing::PrintToString;
 
 // Checks that the printed text begins with an error report of these lines (the
 // transition context follows them).
@@ -42,6 +45,7 @@ std::string Take(char* text) {
 class ScalarSortsTest : public testing::Test {
 protected:
     void SetUp() override { PrepareReports(); }
+    void TearDown() override { ErrorStop = 0; }
 };
 
 // ---------------------------------------------------------------------------
@@ -58,6 +62,12 @@ struct BinaryCase {
     const char* operation;  // NULL: no report
     const char* message;
 };
+
+template <typename T>
+void PrintTo(const BinaryCase<T>& c, std::ostream* out) {
+    *out << "{" << +c.a << ", " << +c.b << " -> " << +c.expected << ", report " << PrintToString(c.operation) << " "
+         << PrintToString(c.message) << "}";
+}
 
 template <typename T>
 void CheckBinary(const BinaryCase<T>& c) {
@@ -101,6 +111,11 @@ struct FixCase {
     i32 expected;
     bool overflow;
 };
+
+void PrintTo(const FixCase& c, std::ostream* out) {
+    *out << std::boolalpha << std::setprecision(15) << "{" << c.r << " -> " << c.expected << ", overflow "
+         << c.overflow << "}";
+}
 
 class FixRealTest : public ScalarSortsTest, public testing::WithParamInterface<FixCase> {};
 
@@ -171,6 +186,10 @@ struct CharacterSetCase {
     i32 expected;
 };
 
+void PrintTo(const CharacterSetCase& c, std::ostream* out) {
+    *out << "{" << PrintToString(c.chars) << " -> " << c.expected << "}";
+}
+
 class CharacterSetTest : public testing::TestWithParam<CharacterSetCase> {};
 
 TEST_P(CharacterSetTest, Membership) {
@@ -203,6 +222,10 @@ struct RangeCheckCase {
     const char* chars;
     const char* report;  // after the frame line; NULL: no report
 };
+
+void PrintTo(const RangeCheckCase& c, std::ostream* out) {
+    *out << "{" << PrintToString(c.chars) << ", report " << PrintToString(c.report) << "}";
+}
 
 class RangeCheckTest : public ScalarSortsTest, public testing::WithParamInterface<RangeCheckCase> {};
 
@@ -258,6 +281,11 @@ struct ExtractCase {
     char expected;
     bool error;
 };
+
+void PrintTo(const ExtractCase& c, std::ostream* out) {
+    *out << std::boolalpha << "{" << PrintToString(c.chars) << " at " << c.index << " -> " << PrintToString(c.expected)
+         << ", error " << c.error << "}";
+}
 
 class ExtractTest : public ScalarSortsTest, public testing::WithParamInterface<ExtractCase> {};
 
@@ -325,6 +353,11 @@ struct SubStringCase {
     const char* expected;  // whole result text with its prefix; "" for NULL
     const char* message;   // NULL: no report
 };
+
+void PrintTo(const SubStringCase& c, std::ostream* out) {
+    *out << "{" << PrintToString(c.chars) << " from " << c.start << " length " << c.len << " -> "
+         << PrintToString(c.expected) << ", report " << PrintToString(c.message) << "}";
+}
 
 class SubStringTest : public ScalarSortsTest, public testing::WithParamInterface<SubStringCase> {};
 
@@ -417,6 +450,11 @@ struct OctetTextCase {
     const char* operation;
     const char* message;
 };
+
+void PrintTo(const OctetTextCase& c, std::ostream* out) {
+    *out << "{" << PrintToString(c.chars) << " -> " << +c.expected << ", report " << PrintToString(c.operation) << " "
+         << PrintToString(c.message) << "}";
+}
 
 class OctetTextTest : public ScalarSortsTest, public testing::WithParamInterface<OctetTextCase> {};
 

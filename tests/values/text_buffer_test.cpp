@@ -25,6 +25,8 @@ struct SizeCase {
     u32 capacity;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << "{" << c.n << " bytes, capacity " << c.capacity << "}"; }
+
 class BlockSizeTest : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(BlockSizeTest, CapacityFollowsTheSizeRule) {

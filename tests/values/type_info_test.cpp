@@ -9,6 +9,8 @@
 
 namespace {
 
+using testing::PrintToString;
+
 // ---------------------------------------------------------------------------
 // The predefined descriptors.
 
@@ -20,6 +22,11 @@ struct PredefinedCase {
     u32 sortSize;
     const SortNode* node;
 };
+
+void PrintTo(const PredefinedCase& c, std::ostream* out) {
+    *out << "{" << PrintToString(c.name) << ", class " << c.typeClass << ", flags " << c.opFlags << ", size "
+         << c.sortSize << ", node " << (c.node != nullptr ? c.node->Name : "none") << "}";
+}
 
 class PredefinedDescriptor : public testing::TestWithParam<PredefinedCase> {};
 
@@ -74,6 +81,10 @@ struct SizedCase {
     i32 written;
     i32 read;
 };
+
+void PrintTo(const SizedCase& c, std::ostream* out) {
+    *out << "{" << c.size << " bytes, " << c.written << " reads back as " << c.read << "}";
+}
 
 class SizedInt : public testing::TestWithParam<SizedCase> {};
 

@@ -16,6 +16,8 @@
 
 namespace {
 
+using testing::PrintToString;
+
 std::string ContextText() {
     PrintCapture capture;
     xPrintTransitionContext(xRunningInstance());
@@ -60,6 +62,11 @@ struct TextAssignCase {
     bool copied;
     char destPrefix;
 };
+
+void PrintTo(const TextAssignCase& c, std::ostream* out) {
+    *out << std::boolalpha << "{source " << PrintToString(c.sourcePrefix) << ", flags " << c.flags << ", copied "
+         << c.copied << ", destination " << PrintToString(c.destPrefix) << "}";
+}
 
 class TextAssign : public Values, public testing::WithParamInterface<TextAssignCase> {};
 

@@ -18,6 +18,8 @@
 
 namespace {
 
+using testing::PrintToString;
+
 // ---------------------------------------------------------------------------
 // Sorts of the tests besides the shared fixtures.
 
@@ -125,6 +127,11 @@ struct ReadCase {
     const char* written;  // NULL: the read is refused
     const char* printed;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* out) {
+    *out << "{" << c.type->Name << " " << PrintToString(c.input) << " -> " << PrintToString(c.written) << ", printed "
+         << PrintToString(c.printed) << "}";
+}
 
 class ReadValue : public ReaderTest, public testing::WithParamInterface<ReadCase> {};
 
@@ -299,6 +306,10 @@ struct LookupCase {
     int index;
 };
 
+void PrintTo(const LookupCase& c, std::ostream* out) {
+    *out << "{" << PrintToString(c.word) << " -> " << c.index << "}";
+}
+
 class NameLookup : public testing::TestWithParam<LookupCase> {};
 
 TEST_P(NameLookup, ExactNameWinsElseTheOnlyNameBeginningWithTheWord) {
@@ -326,6 +337,10 @@ struct CaseCompareCase {
     size_t n;
     int result;
 };
+
+void PrintTo(const CaseCompareCase& c, std::ostream* out) {
+    *out << "{" << PrintToString(c.a) << " vs " << PrintToString(c.b) << " in " << c.n << " -> " << c.result << "}";
+}
 
 class CaseCompare : public testing::TestWithParam<CaseCompareCase> {};
 
@@ -366,6 +381,11 @@ struct TimeCase {
     SdlTime expected;
     const char* printed;
 };
+
+void PrintTo(const TimeCase& c, std::ostream* out) {
+    *out << "{" << c.type->Name << " " << PrintToString(c.input) << " -> " << c.result << " (" << c.expected.Seconds
+         << ", " << c.expected.NanoSeconds << "), printed " << PrintToString(c.printed) << "}";
+}
 
 class ReadTime : public ReaderTest, public testing::WithParamInterface<TimeCase> {};
 
@@ -497,6 +517,10 @@ struct ComponentCase {
     const char* rest;
 };
 
+void PrintTo(const ComponentCase& c, std::ostream* out) {
+    *out << "{" << PrintToString(c.input) << " -> " << c.result << ", rest " << PrintToString(c.rest) << "}";
+}
+
 class ReadComponent : public ReaderTest, public testing::WithParamInterface<ComponentCase> {};
 
 TEST_P(ReadComponent, SkipsOneCommaAndLeavesClosingTokensUnread) {
@@ -536,6 +560,12 @@ struct RecordCase {
     i32 extra;
     i32 level;
 };
+
+void PrintTo(const RecordCase& c, std::ostream* out) {
+    *out << "{" << (c.asn1 ? "ASN.1 " : "SDL ") << PrintToString(c.input) << " -> number " << c.number << ", text "
+         << PrintToString(c.text) << ", extra present " << c.extraPresent << ", extra " << c.extra << ", level "
+         << c.level << "}";
+}
 
 class ReadRecord : public ReaderTest, public testing::WithParamInterface<RecordCase> {};
 
@@ -616,6 +646,10 @@ struct PushedEndCase {
     const TypeInfo* type;
     const char* text;
 };
+
+void PrintTo(const PushedEndCase& c, std::ostream* out) {
+    *out << "{" << c.type->Name << " " << PrintToString(c.text) << "}";
+}
 
 class PushedTextEnd : public ReaderTest, public testing::WithParamInterface<PushedEndCase> {};
 

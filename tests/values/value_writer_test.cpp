@@ -16,6 +16,8 @@
 
 namespace {
 
+using testing::PrintToString;
+
 // Every test starts and ends with the settings of a fresh start.
 class WriterTest : public testing::Test {
 protected:
@@ -56,6 +58,11 @@ struct NotationCase {
     const char* asn1;
     const char* toolLink;
 };
+
+void PrintTo(const NotationCase& c, std::ostream* out) {
+    *out << "{" << c.type->Name << ": " << PrintToString(c.sdl) << ", " << PrintToString(c.asn1) << ", "
+         << PrintToString(c.toolLink) << "}";
+}
 
 class NotationTest : public WriterTest, public testing::WithParamInterface<NotationCase> {};
 
@@ -469,12 +476,12 @@ ProcessNode ClockNode = [] {
     ProcessNode node{};
     node.Kind = xProcessEC;
     node.Name = "Clock";
-    node.NextInstanceNo = 1;
     node.FreeListHead = &ClockFreeList;
     return node;
 }();
 
 TEST_F(WriterTest, PIdForms) {
+    ClockNode.NextInstanceNo = 1;  // numbered from 1 in every run
     PId clock = xNewProcessInstance(&ClockNode, NullPId);
     EXPECT_EQ(Write(&clock, &xTI_Pid), "Clock:1");
     EXPECT_STREQ(xPIdToText(&clock), "Clock:1");
@@ -503,13 +510,13 @@ ProcessNode LampNode = [] {
     node.Kind = xProcessEC;
     node.Name = "Lamp";
     node.Parent = &BoxNode;
-    node.NextInstanceNo = 3;
     node.FreeListHead = &LampFreeList;
     node.BlockInstanceSetTag = 1;
     return node;
 }();
 
 TEST_F(WriterTest, QualifiedPId) {
+    LampNode.NextInstanceNo = 3;  // numbered from 3 in every run
     PId lamp = xNewProcessInstance(&LampNode, NullPId);
     EXPECT_EQ(Write(&lamp, &xTI_Pid), "<<Block Box>> Lamp:3");
     xDisposeProcessInstance(&lamp);
