@@ -109,7 +109,6 @@ void HandWrittenYear(benchmark::State& state) {
 }
 BENCHMARK(HandWrittenYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-
 // Runs a year of scheduler turns from Now; returns the transition steps run.
 long RunYearOnKernel() {
     const SdlTime end = xPlusTime(xNow(), xMakeDuration(kMinutesPerYear * kSecondsPerMinute, 0));

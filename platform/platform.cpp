@@ -48,19 +48,19 @@ FileId IdOf(const struct stat& status) {
 }  // namespace
 
 std::optional<FileId> StreamFileId(std::FILE* stream) {
-    struct stat status{};
+    struct stat status {};
     if (stream == nullptr || fstat(fileno(stream), &status) != 0) return std::nullopt;
     return IdOf(status);
 }
 
 std::optional<FileId> PathFileId(const char* path) {
-    struct stat status{};
+    struct stat status {};
     if (stat(path, &status) != 0) return std::nullopt;
     return IdOf(status);
 }
 
 bool StreamIsDirectory(std::FILE* stream) {
-    struct stat status{};
+    struct stat status {};
     return stream != nullptr && fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode);
 }
 

@@ -108,9 +108,7 @@ void DestroyWindow(WindowHandle window) {
     std::erase_if(thread.Timers, [window](const Timer& timer) { return timer.Window == window; });
 }
 
-bool IsWindow(WindowHandle window) {
-    return Thread().Windows.count(window) != 0 || WindowEntry(window).has_value();
-}
+bool IsWindow(WindowHandle window) { return Thread().Windows.count(window) != 0 || WindowEntry(window).has_value(); }
 
 std::vector<WindowInfo> EnumWindows() { return ListWindowEntries(); }
 
@@ -166,8 +164,7 @@ void SetTimer(WindowHandle window, std::uint64_t id, unsigned ms) {
 }
 
 void KillTimer(WindowHandle window, std::uint64_t id) {
-    std::erase_if(Thread().Timers,
-                  [&](const Timer& timer) { return timer.Window == window && timer.Id == id; });
+    std::erase_if(Thread().Timers, [&](const Timer& timer) { return timer.Window == window && timer.Id == id; });
 }
 
 std::vector<int> SentMessageSockets() {

@@ -30,7 +30,7 @@ constexpr int kPacketArrivalMs = 2000;
 std::string DefaultRegistryDir() { return "/tmp/wakeminder-windows-" + std::to_string(geteuid()); }
 
 bool IsPrivateDirectory(const std::string& path) {
-    struct stat status{};
+    struct stat status {};
     if (lstat(path.c_str(), &status) != 0) return false;
     return S_ISDIR(status.st_mode) && status.st_uid == geteuid() && (status.st_mode & 077) == 0;
 }

@@ -17,7 +17,7 @@ int notFromCommandFile() { return 0; }
 
 // The keywords, in the order of their token codes from xTokSystem on.
 constexpr const char* kKeywords[] = {
-    "system",  "package",     "block", "process", "service", "procedure", "operator", "substructure", "channel",
+    "system",      "package", "block", "process", "service", "procedure", "operator",  "substructure", "channel",
     "signalroute", "type",    "null",  "env",     "self",    "parent",    "offspring", "sender",
 };
 constexpr int kKeywordCount = sizeof kKeywords / sizeof kKeywords[0];
@@ -25,8 +25,8 @@ static_assert(xTokSystem + kKeywordCount - 1 == xTokSender);
 
 // The spelling of each symbol token (codes 3 to 35).
 constexpr const char* kSymbols[] = {
-    "/",  ":",  "-",  "+",  "*",  ",",  ";",  "^", "(", ")", "(.", ".)", "(:", ":)", ".", "[", "]",
-    "{",  "}",  "@",  "<<", ">>", "<",  "<=", ">", ">=", "=", "/=", "?", "??", "!", "->", "*>",
+    "/", ":", "-", "+",  "*",  ",", ";",  "^", "(",  ")", "(.", ".)", "(:", ":)", ".",  "[",  "]",
+    "{", "}", "@", "<<", ">>", "<", "<=", ">", ">=", "=", "/=", "?",  "??", "!",  "->", "*>",
 };
 static_assert(xTokSlash + sizeof kSymbols / sizeof kSymbols[0] - 1 == xTokStarArrow);
 
@@ -192,9 +192,7 @@ MonitorTokenCode xMonNextToken(std::string& text) {
             case ']': return xTokRBracket;
             case '{': return xTokLBrace;
             case '}': return xTokRBrace;
-            case '@':
-                text.assign(1, '@');
-                return xTokAt;
+            case '@': text.assign(1, '@'); return xTokAt;
             case '<':
                 if (takeIf('<')) return xTokLQualifier;
                 return takeIf('=') ? xTokLessEqual : xTokLess;

@@ -15,41 +15,41 @@
 // for the others.
 enum MonitorTokenCode : i32 {
     xTokName = 0,
-    xTokQuoted = 1,        // literal in single quotes, with its quotes
-    xTokDoubleQuoted = 2,  // literal in double quotes, with its quotes
-    xTokSlash = 3,         // /
-    xTokColon = 4,         // :
-    xTokMinus = 5,         // -
-    xTokPlus = 6,          // +
-    xTokStar = 7,          // *
-    xTokComma = 8,         // ,
-    xTokSemicolon = 9,     // ;
-    xTokCaret = 10,        // ^
-    xTokLParen = 11,       // (
-    xTokRParen = 12,       // )
-    xTokLStruct = 13,      // (.
-    xTokRStruct = 14,      // .)
-    xTokLArray = 15,       // (:
-    xTokRArray = 16,       // :)
-    xTokDot = 17,          // .
-    xTokLBracket = 18,     // [
-    xTokRBracket = 19,     // ]
-    xTokLBrace = 20,       // {
-    xTokRBrace = 21,       // }
-    xTokAt = 22,           // @
-    xTokLQualifier = 23,   // <<
-    xTokRQualifier = 24,   // >>
-    xTokLess = 25,         // <
-    xTokLessEqual = 26,    // <=
-    xTokGreater = 27,      // >
-    xTokGreaterEqual = 28, // >=
-    xTokEqual = 29,        // =
-    xTokNotEqual = 30,     // /=
-    xTokQuestion = 31,     // ?
+    xTokQuoted = 1,           // literal in single quotes, with its quotes
+    xTokDoubleQuoted = 2,     // literal in double quotes, with its quotes
+    xTokSlash = 3,            // /
+    xTokColon = 4,            // :
+    xTokMinus = 5,            // -
+    xTokPlus = 6,             // +
+    xTokStar = 7,             // *
+    xTokComma = 8,            // ,
+    xTokSemicolon = 9,        // ;
+    xTokCaret = 10,           // ^
+    xTokLParen = 11,          // (
+    xTokRParen = 12,          // )
+    xTokLStruct = 13,         // (.
+    xTokRStruct = 14,         // .)
+    xTokLArray = 15,          // (:
+    xTokRArray = 16,          // :)
+    xTokDot = 17,             // .
+    xTokLBracket = 18,        // [
+    xTokRBracket = 19,        // ]
+    xTokLBrace = 20,          // {
+    xTokRBrace = 21,          // }
+    xTokAt = 22,              // @
+    xTokLQualifier = 23,      // <<
+    xTokRQualifier = 24,      // >>
+    xTokLess = 25,            // <
+    xTokLessEqual = 26,       // <=
+    xTokGreater = 27,         // >
+    xTokGreaterEqual = 28,    // >=
+    xTokEqual = 29,           // =
+    xTokNotEqual = 30,        // /=
+    xTokQuestion = 31,        // ?
     xTokDoubleQuestion = 32,  // ??
-    xTokExclamation = 33,  // !
-    xTokArrow = 34,        // ->
-    xTokStarArrow = 35,    // *>
+    xTokExclamation = 33,     // !
+    xTokArrow = 34,           // ->
+    xTokStarArrow = 35,       // *>
     xTokSystem = 36,
     xTokPackage = 37,
     xTokBlock = 38,

@@ -7,7 +7,6 @@ namespace {
 
 bool mscOn() { return MscSuppress == 0; }
 
-
 bool inStartState(const ServiceInstance* service) {
     return service->State == 0 && service->ProcedureStack == nullptr && service->pREPLY_Waited_For == nullptr;
 }

@@ -117,8 +117,7 @@ ProcedureInstance* xNewProcedureInstance(ProcedureNode* node);
 inline ProcedureInstance* xTopFrame(const ProcessInstance* instance) {
     return instance->ActiveSrv != nullptr ? instance->ActiveSrv->ProcedureStack : instance->ProcedureStack;
 }
-void xProcedureCall(ProcedureInstance* frame, ProcessInstance* instance, int staticLevel,
-                    i32 restartAddress);
+void xProcedureCall(ProcedureInstance* frame, ProcessInstance* instance, int staticLevel, i32 restartAddress);
 ProcedureInstance* xProcedureReturn(ProcessInstance* instance);
 
 // Circular doubly linked lists with a dummy head. An item whose Pre is NULL is
@@ -176,10 +175,9 @@ enum class xOutputOutcome {
 // release it with xFreeSignal. Every other outcome consumes the record as
 // xOutputSignal does, so the caller must not read it afterwards.
 xOutputOutcome xOutputSignalOutcome(SignalRec* signal, SymbolNode* const* via, bool keepDiscarded = false);
-int xCheckSignalPath(SymbolNode* signal, SymbolNode* from, SymbolNode* to, SymbolNode* const* via,
-                     SymbolNode** path, int* depth);
-PId xResolveReceiver(SymbolNode* signal, PId sender, SymbolNode* const* via, int* found,
-                     SymbolNode** path, int* depth);
+int xCheckSignalPath(SymbolNode* signal, SymbolNode* from, SymbolNode* to, SymbolNode* const* via, SymbolNode** path,
+                     int* depth);
+PId xResolveReceiver(SymbolNode* signal, PId sender, SymbolNode* const* via, int* found, SymbolNode** path, int* depth);
 ProcessInstance* xPickReceiverInstance(ProcessNode* node, PId sender);
 int xClassifyInput(SymbolNode* signal, ProcessInstance* instance, int priorityOnly);
 // Sets where the instance's innermost level (top frame, else active service,

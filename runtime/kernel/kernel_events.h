@@ -53,7 +53,8 @@ struct KernelEvents {
     // (>= 0) and with -1 just before the NEXTSTATE or STOP that ends it;
     // StepHook comes before every statement, and 1 suspends the transition.
     void (*SymbolAt)(i32 symbolNo) = xNoEvent;
-    int (*StepHook)(ProcessInstance* instance, const char* cFile, i32 cLine, i32 symbolNo, int isSymbolStart) = xNoEvent;
+    int (*StepHook)(ProcessInstance* instance, const char* cFile, i32 cLine, i32 symbolNo,
+                    int isSymbolStart) = xNoEvent;
     void (*ComputeNextSymbol)() = xNoEvent;
 
     // Signals leaving the system: 1 when a tool link took the signal to the

@@ -137,8 +137,7 @@ SymbolNode* firstLevelCandidate(const PathSearch& s, int& position) {
 }
 
 void reportTooDeep(const SymbolNode* signal) {
-    xPrintf("\nPath search for signal %s stopped: a path holds at most %d nodes\n", signal->Name,
-            xPathBufferSize);
+    xPrintf("\nPath search for signal %s stopped: a path holds at most %d nodes\n", signal->Name, xPathBufferSize);
 }
 
 template <typename Judge>
@@ -188,8 +187,7 @@ int depthFirst(const PathSearch& s, Judge judge) {
 // to the slot takes it over.
 class FoundPaths {
 public:
-    bool recall(const SymbolNode* signal, const SymbolNode* from, const SymbolNode* to, SymbolNode** path,
-                int* depth) {
+    bool recall(const SymbolNode* signal, const SymbolNode* from, const SymbolNode* to, SymbolNode** path, int* depth) {
         forgetIfChanged();
         const Slot& slot = slotOf(signal, from, to);
         if (slot.Signal != signal || slot.From != from || slot.To != to) return false;
@@ -239,8 +237,8 @@ FoundPaths foundPaths;
 
 }  // namespace
 
-int xCheckSignalPath(SymbolNode* signal, SymbolNode* from, SymbolNode* to, SymbolNode* const* via,
-                     SymbolNode** path, int* depth) {
+int xCheckSignalPath(SymbolNode* signal, SymbolNode* from, SymbolNode* to, SymbolNode* const* via, SymbolNode** path,
+                     int* depth) {
     if (from == to) return 1;
     if (isService(from) && from->Parent == to && receives(from, signal)) return 1;
     if (via == nullptr && foundPaths.recall(signal, from, to, path, depth)) return 1;

@@ -105,8 +105,7 @@ using xFreeVarsFn = void (*)(void* unitRecord);            // instance, service 
 using xParamEqualFn = i32 (*)(SignalRec* a, SignalRec* b);
 using xParamFreeFn = void (*)(SignalRec* record);
 using xEnablingConditionFn = i32 (*)(SymbolNode* signal, ProcessInstance* instance);
-using xContinuousSignalFn = void (*)(ProcessInstance* instance, i32* priority, SymbolNode** owner,
-                                     i32* restartAddress);
+using xContinuousSignalFn = void (*)(ProcessInstance* instance, i32* priority, SymbolNode** owner, i32* restartAddress);
 using xSyntypeTestFn = i32 (*)(void* value);
 
 // ---------------------------------------------------------------------------

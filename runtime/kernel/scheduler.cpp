@@ -3,8 +3,8 @@
 // timer or runs one transition step of the first ready instance.
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/kernel_events.h"
-#include "runtime/values/own_data.h"
 #include "runtime/kernel/sdl_time.h"
+#include "runtime/values/own_data.h"
 
 namespace {
 

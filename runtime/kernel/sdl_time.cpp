@@ -45,10 +45,6 @@ SdlDuration xNegDuration(SdlDuration d) { return saturated(-int64_t{d.Seconds}, 
 
 SdlTime xMinusTime(SdlTime a, SdlDuration b) { return xPlusTime(a, xNegDuration(b)); }
 
-SdlDuration xMulDurationReal(SdlDuration d, double r) {
-    return fromReal((d.Seconds + d.NanoSeconds * 1e-9) * r);
-}
+SdlDuration xMulDurationReal(SdlDuration d, double r) { return fromReal((d.Seconds + d.NanoSeconds * 1e-9) * r); }
 
-SdlDuration xDivDurationReal(SdlDuration d, double r) {
-    return fromReal((d.Seconds + d.NanoSeconds * 1e-9) / r);
-}
+SdlDuration xDivDurationReal(SdlDuration d, double r) { return fromReal((d.Seconds + d.NanoSeconds * 1e-9) / r); }

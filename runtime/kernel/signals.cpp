@@ -23,8 +23,7 @@ SignalRec** freeListOf(const SignalNode* node) {
         case xTimerEC:
             if (node->RecordSize <= xTimerHeaderSize) return &sharedTimerFree;
             break;
-        default:
-            break;
+        default: break;
     }
     return node->FreeListHead;
 }

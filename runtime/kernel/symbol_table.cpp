@@ -84,12 +84,36 @@ constinit ProcessNode xNullProcessNode = makeKernelProcess("null", nullptr);
 // Display names of the entity kinds.
 const char* xEntityKindName(u32 kind) {
     static const char* const names[] = {
-        "Remote variable", "Remote procedure", "Signalroute",     "State",          "Timer",
-        "Formal parameter", "Literal",         "Variable",        "Substructure",   "Package",
-        "Procedure",       "Operator",         "Process",         "Process type",   "Gate",
-        "Signal",          "Signal parameter", "Startup signal",  "RPC signal",     "Type",
-        "Type",            "System",           "System type",     "Block",          "Block type",
-        "Channel",         "Service",          "Service type",    "Compound stmt",  "Synthesized variable",
+        "Remote variable",
+        "Remote procedure",
+        "Signalroute",
+        "State",
+        "Timer",
+        "Formal parameter",
+        "Literal",
+        "Variable",
+        "Substructure",
+        "Package",
+        "Procedure",
+        "Operator",
+        "Process",
+        "Process type",
+        "Gate",
+        "Signal",
+        "Signal parameter",
+        "Startup signal",
+        "RPC signal",
+        "Type",
+        "Type",
+        "System",
+        "System type",
+        "Block",
+        "Block type",
+        "Channel",
+        "Service",
+        "Service type",
+        "Compound stmt",
+        "Synthesized variable",
     };
     return kind < std::size(names) ? names[kind] : "";
 }
@@ -107,16 +131,12 @@ i32 inputCountOf(const SymbolNode* owner) {
     if (owner == nullptr) return -1;
     switch (owner->Kind) {
         case xProcedureEC:
-        case xOperatorEC:
-            return static_cast<const ProcedureNode*>(owner)->NumberOfInputSignals;
+        case xOperatorEC: return static_cast<const ProcedureNode*>(owner)->NumberOfInputSignals;
         case xProcessEC:
-        case xProcessTypeEC:
-            return static_cast<const ProcessNode*>(owner)->NumberOfInputSignals;
+        case xProcessTypeEC: return static_cast<const ProcessNode*>(owner)->NumberOfInputSignals;
         case xServiceEC:
-        case xServiceTypeEC:
-            return static_cast<const ServiceNode*>(owner)->NumberOfInputSignals;
-        default:
-            return -1;
+        case xServiceTypeEC: return static_cast<const ServiceNode*>(owner)->NumberOfInputSignals;
+        default: return -1;
     }
 }
 
@@ -164,8 +184,7 @@ void clearNodeCounters(SymbolNode* node) {
             }
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -191,22 +210,16 @@ void xAddSymbolNode(SymbolNode* node) {
 SymbolNode* xSuperTypeOf(SymbolNode* node) {
     switch (node->Kind) {
         case xSystemEC:
-        case xSystemTypeEC:
-            return static_cast<SystemNode*>(node)->SuperType;
+        case xSystemTypeEC: return static_cast<SystemNode*>(node)->SuperType;
         case xBlockEC:
-        case xBlockTypeEC:
-            return static_cast<BlockNode*>(node)->SuperType;
+        case xBlockTypeEC: return static_cast<BlockNode*>(node)->SuperType;
         case xProcessEC:
-        case xProcessTypeEC:
-            return static_cast<ProcessNode*>(node)->SuperType;
+        case xProcessTypeEC: return static_cast<ProcessNode*>(node)->SuperType;
         case xServiceEC:
-        case xServiceTypeEC:
-            return static_cast<ServiceNode*>(node)->SuperType;
+        case xServiceTypeEC: return static_cast<ServiceNode*>(node)->SuperType;
         case xProcedureEC:
-        case xOperatorEC:
-            return static_cast<ProcedureNode*>(node)->SuperType;
-        default:
-            return nullptr;
+        case xOperatorEC: return static_cast<ProcedureNode*>(node)->SuperType;
+        default: return nullptr;
     }
 }
 
@@ -227,10 +240,8 @@ bool hasTwoPointerWords(const SymbolNode* node) {
         case xServiceTypeEC:
         case xSignalrouteEC:
         case xChannelEC:
-        case xGateEC:
-            return true;
-        default:
-            return false;
+        case xGateEC: return true;
+        default: return false;
     }
 }
 

@@ -129,13 +129,15 @@ void* xOrPowerset(void* a, void* b, const TypeInfo* type, void* result) {
 i32 xLengthPowerset(void* set, const TypeInfo* type) {
     i32 count = 0;
     i32 member = 0;
-    forEachMember(set, powersetOf(type), [&count] { return ++count, false; }, &member);
+    forEachMember(
+        set, powersetOf(type), [&count] { return ++count, false; }, &member);
     return count;
 }
 
 i32 xTakePowerset(void* set, const TypeInfo* type) {
     i32 member = 0;
-    if (!forEachMember(set, powersetOf(type), [] { return true; }, &member)) {
+    if (!forEachMember(
+            set, powersetOf(type), [] { return true; }, &member)) {
         xOperatorError("Operator Take", "Empty powerset");
         return 0;
     }
@@ -145,7 +147,8 @@ i32 xTakePowerset(void* set, const TypeInfo* type) {
 i32 xTakeIndexPowerset(void* set, i32 i, const TypeInfo* type) {
     i32 member = 0;
     i32 seen = 0;
-    if (i < 1 || !forEachMember(set, powersetOf(type), [&] { return ++seen == i; }, &member)) {
+    if (i < 1 || !forEachMember(
+                     set, powersetOf(type), [&] { return ++seen == i; }, &member)) {
         xOperatorError("Operator Take", "Index out of range");
         return 0;
     }
@@ -449,7 +452,8 @@ i32 lengthOf(void* value, const LStringTypeInfo& l) { return static_cast<i32>(ls
 
 // Copies count slots from one value to another (a temporary's parts taken over).
 void copySlots(void* dest, i32 to, void* src, i32 from, i32 count, const LStringTypeInfo& l) {
-    for (i32 k = 0; k < count; ++k) xAssignValue(slot(dest, l, to + k), slot(src, l, from + k), xAF_CopyHeld, l.ElementType);
+    for (i32 k = 0; k < count; ++k)
+        xAssignValue(slot(dest, l, to + k), slot(src, l, from + k), xAF_CopyHeld, l.ElementType);
 }
 
 void* lstringEnd(void* s, const TypeInfo* type, void* result, bool first) {

@@ -10,8 +10,8 @@
 
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/kernel_events.h"
-#include "runtime/values/value_events.h"
 #include "runtime/values/value_detail.h"
+#include "runtime/values/value_events.h"
 #include "runtime/values/value_writer.h"
 
 using namespace value_detail;
@@ -114,8 +114,7 @@ void* zeroValue(u32 size) {
 
 // The address of the accessed value, or NULL after a report through fail.
 void* accessValue(const std::vector<Candidate>& candidates, PId pid, int pidGiven, SymbolNode* unit,
-                  ProcessInstance* accessor, const AccessTexts& texts,
-                  const std::function<void(const char*)>& fail) {
+                  ProcessInstance* accessor, const AccessTexts& texts, const std::function<void(const char*)>& fail) {
     ProcessInstance* pidInstance = nullptr;
     if (pidGiven) {
         if (xPIdIsNull(pid)) {
@@ -169,8 +168,7 @@ void* xImportValue(RemoteVariableNode* remoteVariable, PId pid, int pidGiven, Pr
     return value != nullptr ? value : zeroValue(remoteVariable->ValueSize);
 }
 
-void* xViewValue(const ViewRow* viewTable, PId pid, int pidGiven, ProcessInstance* viewer, const char* name,
-                 u32 size) {
+void* xViewValue(const ViewRow* viewTable, PId pid, int pidGiven, ProcessInstance* viewer, const char* name, u32 size) {
     std::vector<Candidate> candidates;
     for (const ViewRow* row = viewTable; row->ProcessNode != nullptr; ++row)
         candidates.push_back({row->ProcessNode, row->ServiceNode, row->Offset});
@@ -273,29 +271,28 @@ namespace {
 void walkOwnValues(void* value, const TypeInfo* type, const std::function<OwnRec*(void* target)>& visit) {
     type = xBaseType(type);
     switch (type->TypeClass) {
-    case xTC_Own: {
-        void* target = *static_cast<void**>(value);
-        if (target == nullptr) return;
-        if (visit(target) != nullptr) walkOwnValues(target, tail<RefTypeInfo>(type).TargetType, visit);
-        return;
-    }
-    case xTC_Struct: {
-        const auto& s = tail<StructTypeInfo>(type);
-        for (u32 i = 0; i < s.NoOfComponents; ++i) {
-            const ComponentInfo& comp = s.Components[i];
-            if (!isBitField(comp)) walkOwnValues(componentAt(value, comp), comp.Type, visit);
+        case xTC_Own: {
+            void* target = *static_cast<void**>(value);
+            if (target == nullptr) return;
+            if (visit(target) != nullptr) walkOwnValues(target, tail<RefTypeInfo>(type).TargetType, visit);
+            return;
         }
-        return;
-    }
-    case xTC_Array:
-    case xTC_Carray: {
-        const auto& a = tail<ArrayTypeInfo>(type);
-        for (u32 i = 0; i < a.Length; ++i)
-            walkOwnValues(fieldAt(value, i * a.ElementType->SortSize), a.ElementType, visit);
-        return;
-    }
-    default:
-        return;
+        case xTC_Struct: {
+            const auto& s = tail<StructTypeInfo>(type);
+            for (u32 i = 0; i < s.NoOfComponents; ++i) {
+                const ComponentInfo& comp = s.Components[i];
+                if (!isBitField(comp)) walkOwnValues(componentAt(value, comp), comp.Type, visit);
+            }
+            return;
+        }
+        case xTC_Array:
+        case xTC_Carray: {
+            const auto& a = tail<ArrayTypeInfo>(type);
+            for (u32 i = 0; i < a.Length; ++i)
+                walkOwnValues(fieldAt(value, i * a.ElementType->SortSize), a.ElementType, visit);
+            return;
+        }
+        default: return;
     }
 }
 

@@ -48,8 +48,7 @@ struct BlockNameRow {
 // The address of the exported value; a zero value after an error report.
 void* xImportValue(RemoteVariableNode* remoteVariable, PId pid, int pidGiven, ProcessInstance* importer);
 // The address of the revealed value; a zero value of size bytes after an error report.
-void* xViewValue(const ViewRow* viewTable, PId pid, int pidGiven, ProcessInstance* viewer, const char* name,
-                 u32 size);
+void* xViewValue(const ViewRow* viewTable, PId pid, int pidGiven, ProcessInstance* viewer, const char* name, u32 size);
 // The Self of the instance that serves a call of the remote procedure, or the NULL PId.
 PId xFindRpcServer(RemoteProcedureNode* remoteProcedure, ProcessInstance* caller);
 // The value of the named row of the name table of the block enclosing the
@@ -71,9 +70,9 @@ constexpr u32 xOwnInLoop = 3;  // reported as part of a loop; kept for the rest 
 
 // One registered Own target.
 struct OwnRec {
-    void* Object;             // the target
-    const TypeInfo* Type;     // the Own sort
-    ProcessInstance* Owner;   // NULL while it travels in a signal
+    void* Object;            // the target
+    const TypeInfo* Type;    // the Own sort
+    ProcessInstance* Owner;  // NULL while it travels in a signal
     OwnRec* Next;
     u32 Mark;
 };

@@ -15,11 +15,20 @@ constexpr u32 kListClass = 10;
 
 constexpr u32 kTextSize = sizeof(char*);
 
-constexpr SortNode sortNode(const char* name, u32 size, const TypeInfo* type, u32 highestLiteral = 0,
-                            u32 sortClass = 0, SortNode* baseSort = nullptr,
-                            xSyntypeTestFn test = nullptr) {
+constexpr SortNode sortNode(const char* name, u32 size, const TypeInfo* type, u32 highestLiteral = 0, u32 sortClass = 0,
+                            SortNode* baseSort = nullptr, xSyntypeTestFn test = nullptr) {
     return SortNode{{xSortEC, nullptr, nullptr, &xPredefinedPackage, name},
-                    0, test, size, sortClass, baseSort, 0, 0, highestLiteral, 0, 0, type};
+                    0,
+                    test,
+                    size,
+                    sortClass,
+                    baseSort,
+                    0,
+                    0,
+                    highestLiteral,
+                    0,
+                    0,
+                    type};
 }
 
 }  // namespace
@@ -37,11 +46,10 @@ SortNode xSortDuration = sortNode("duration", sizeof(SdlDuration), &xTI_Duration
 SortNode xSortIA5String =
     sortNode("IA5String", kTextSize, &xTI_IA5String, 0, kSyntypeClass, &xSortCharstring, xTestIA5String);
 SortNode xSortInteger = sortNode("integer", sizeof(i32), &xTI_Integer);
-SortNode xSortNatural =
-    sortNode("natural", sizeof(i32), &xTI_Natural, 0, kSyntypeClass, &xSortInteger, xTestNatural);
+SortNode xSortNatural = sortNode("natural", sizeof(i32), &xTI_Natural, 0, kSyntypeClass, &xSortInteger, xTestNatural);
 SortNode xSortNull = sortNode("null", sizeof(u32), &xTI_NULL);
-SortNode xSortNumericString = sortNode("NumericString", kTextSize, &xTI_NumericString, 0, kSyntypeClass,
-                                       &xSortCharstring, xTestNumericString);
+SortNode xSortNumericString =
+    sortNode("NumericString", kTextSize, &xTI_NumericString, 0, kSyntypeClass, &xSortCharstring, xTestNumericString);
 SortNode xSortObjectIdentifier =
     sortNode("object_identifier", sizeof(ListRec), &xTI_Object_identifier, 0, kListClass, &xSortNatural);
 SortNode xSortOctet = sortNode("octet", 1, &xTI_Octet, 255);
@@ -51,16 +59,15 @@ SortNode xSortPrintableString = sortNode("PrintableString", kTextSize, &xTI_Prin
                                          &xSortCharstring, xTestPrintableString);
 SortNode xSortReal = sortNode("real", sizeof(double), &xTI_Real);
 SortNode xSortTime = sortNode("time", sizeof(SdlTime), &xTI_Time);
-SortNode xSortVisibleString = sortNode("VisibleString", kTextSize, &xTI_VisibleString, 0, kSyntypeClass,
-                                       &xSortCharstring, xTestVisibleString);
+SortNode xSortVisibleString =
+    sortNode("VisibleString", kTextSize, &xTI_VisibleString, 0, kSyntypeClass, &xSortCharstring, xTestVisibleString);
 
 void xInitPredefinedNodes() {
     SymbolNode* const nodes[] = {
-        &xPredefinedPackage, &xSortBoolean,    &xLiteralFalse,         &xLiteralTrue,
-        &xSortBit,           &xSortBitString,  &xSortCharacter,        &xSortCharstring,
-        &xSortDuration,      &xSortIA5String,  &xSortInteger,          &xSortNatural,
-        &xSortNull,          &xSortNumericString, &xSortObjectIdentifier, &xSortOctet,
-        &xSortOctetString,   &xSortPid,        &xSortPrintableString,  &xSortReal,
+        &xPredefinedPackage, &xSortBoolean,       &xLiteralFalse,   &xLiteralTrue,         &xSortBit,
+        &xSortBitString,     &xSortCharacter,     &xSortCharstring, &xSortDuration,        &xSortIA5String,
+        &xSortInteger,       &xSortNatural,       &xSortNull,       &xSortNumericString,   &xSortObjectIdentifier,
+        &xSortOctet,         &xSortOctetString,   &xSortPid,        &xSortPrintableString, &xSortReal,
         &xSortTime,          &xSortVisibleString,
     };
     for (SymbolNode* node : nodes) xAddSymbolNode(node);

@@ -227,12 +227,8 @@ i32 xTestVisibleString(void* value) {
     return allCharacters(value, [](unsigned char c) { return c >= 32 && c <= 126; });
 }
 
-char* xAssignCheckIA5String(char* text) {
-    return checked(text, xTestIA5String, &xTI_IA5String, xAssignRangeError);
-}
-char* xIndexCheckIA5String(char* text) {
-    return checked(text, xTestIA5String, &xTI_IA5String, xIndexRangeError);
-}
+char* xAssignCheckIA5String(char* text) { return checked(text, xTestIA5String, &xTI_IA5String, xAssignRangeError); }
+char* xIndexCheckIA5String(char* text) { return checked(text, xTestIA5String, &xTI_IA5String, xIndexRangeError); }
 char* xAssignCheckNumericString(char* text) {
     return checked(text, xTestNumericString, &xTI_NumericString, xAssignRangeError);
 }

@@ -83,19 +83,23 @@ BitStringRec* xNotBitString(BitStringRec* a, BitStringRec* result) {
 }
 
 BitStringRec* xAndBitString(BitStringRec* a, BitStringRec* b, BitStringRec* result) {
-    return combine(a, b, result, [](unsigned x, unsigned y) { return x & y; }, 0);
+    return combine(
+        a, b, result, [](unsigned x, unsigned y) { return x & y; }, 0);
 }
 
 BitStringRec* xOrBitString(BitStringRec* a, BitStringRec* b, BitStringRec* result) {
-    return combine(a, b, result, [](unsigned x, unsigned y) { return x | y; }, 1);
+    return combine(
+        a, b, result, [](unsigned x, unsigned y) { return x | y; }, 1);
 }
 
 BitStringRec* xXorBitString(BitStringRec* a, BitStringRec* b, BitStringRec* result) {
-    return combine(a, b, result, [](unsigned x, unsigned y) { return x ^ y; }, 1);
+    return combine(
+        a, b, result, [](unsigned x, unsigned y) { return x ^ y; }, 1);
 }
 
 BitStringRec* xImplBitString(BitStringRec* a, BitStringRec* b, BitStringRec* result) {
-    return combine(a, b, result, [](unsigned x, unsigned y) { return x == 1 && y == 0 ? 0u : 1u; }, 1);
+    return combine(
+        a, b, result, [](unsigned x, unsigned y) { return x == 1 && y == 0 ? 0u : 1u; }, 1);
 }
 
 BitStringRec* xMkStringBitString(unsigned char bit, BitStringRec* result) {
@@ -192,7 +196,8 @@ BitStringRec* xBitStrOctetString(char* text, BitStringRec* result) {
     BitStringRec r = newBits((n + 7) / 8);
     for (size_t k = 0; k < n; ++k) {
         const char c = arg.chars()[k];
-        if (c != '0' && c != '1') xOperatorError("BitStr in sort Octet_String", "An Octet_String should consist of 0 and 1.");
+        if (c != '0' && c != '1')
+            xOperatorError("BitStr in sort Octet_String", "An Octet_String should consist of 0 and 1.");
         if (c == '1') r.Data[k / 8] |= static_cast<unsigned char>(0x80u >> (k % 8));
     }
     return deliver(result, r);

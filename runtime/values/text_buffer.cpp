@@ -95,8 +95,7 @@ void xFreeTextBuffer(TextBuffer* handle) {
 int xGrowTextBuffer(TextBuffer handle, u32 n) { return growTo(handle, n); }
 
 int xAppendChar(TextBuffer handle, char c) {
-    if (xTextLength(handle) >= xTextCapacity(handle) &&
-        growTo(handle, uint64_t{xTextCapacity(handle)} + 64) != 0) {
+    if (xTextLength(handle) >= xTextCapacity(handle) && growTo(handle, uint64_t{xTextCapacity(handle)} + 64) != 0) {
         return 1;
     }
     textOf(*handle)[(*handle)->Length++] = c;

@@ -37,8 +37,7 @@ int xAppendText(TextBuffer handle, const char* text, u32 len);
 int xAppendBuffer(TextBuffer handle, TextBuffer other);
 // Formats at most maxLen characters at the end of the text; a formatting failure
 // or a longer result returns 1 and leaves the text unchanged.
-int xAppendFormat(TextBuffer handle, u32 maxLen, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+int xAppendFormat(TextBuffer handle, u32 maxLen, const char* format, ...) __attribute__((format(printf, 3, 4)));
 int xTerminateText(TextBuffer handle);
 // Appends printf-style text, always in full, and terminates the text.
 int xBufferPrintf(TextBuffer handle, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -82,18 +82,18 @@ enum TypeClassCode : u32 {
 
 // OpFlags bits. A constructed sort carries every bit that one of its
 // components needs, because the generic code tests the outer sort first.
-constexpr u32 xOF_HasHeap = 1u;          // a value may own heap parts: free must be called
-constexpr u32 xOF_GenericEqual = 2u;     // equality needs the generic code (else bytes)
-constexpr u32 xOF_GenericAssign = 4u;    // assignment needs the generic code (else bytes)
-constexpr u32 xOF_NonZeroInit = 8u;      // the initial value is more than all zero bits
+constexpr u32 xOF_HasHeap = 1u;        // a value may own heap parts: free must be called
+constexpr u32 xOF_GenericEqual = 2u;   // equality needs the generic code (else bytes)
+constexpr u32 xOF_GenericAssign = 4u;  // assignment needs the generic code (else bytes)
+constexpr u32 xOF_NonZeroInit = 8u;    // the initial value is more than all zero bits
 
 // Assign flags (the flags argument of xAssignValue).
-constexpr int xAF_DeepCopy = 1;     // the destination gets its own copies of all heap parts
-constexpr int xAF_CopyHeld = 2;     // copy heap parts of a held source, take over a temporary
-constexpr int xAF_PassOn = 4;       // passed on to components and user operations only
-constexpr int xAF_MarkHeld = 8;     // mark the result held ('V', IsAssigned); else temporary
-constexpr int xAF_FreeOld = 16;     // free the old destination first (unless dest is src)
-constexpr int xAF_BytesCopied = 32; // the enclosing struct's bytes are already copied
+constexpr int xAF_DeepCopy = 1;      // the destination gets its own copies of all heap parts
+constexpr int xAF_CopyHeld = 2;      // copy heap parts of a held source, take over a temporary
+constexpr int xAF_PassOn = 4;        // passed on to components and user operations only
+constexpr int xAF_MarkHeld = 8;      // mark the result held ('V', IsAssigned); else temporary
+constexpr int xAF_FreeOld = 16;      // free the old destination first (unless dest is src)
+constexpr int xAF_BytesCopied = 32;  // the enclosing struct's bytes are already copied
 // With neither xAF_DeepCopy nor xAF_CopyHeld the destination takes over the
 // source's heap parts whatever their marking.
 
@@ -120,11 +120,11 @@ struct TypeInfoOps {
 struct TypeInfo {
     u32 TypeClass;
     u32 OpFlags;
-    u32 SortSize;                 // bytes of one value
-    const TypeInfoOps* Ops;       // NULL for none
-    const char* Name;             // the sort's name as shown to the user
-    SymbolNode* ScopeNode;        // the unit that defines the sort
-    struct SortNode* SortNode;    // the sort's node (which points back)
+    u32 SortSize;               // bytes of one value
+    const TypeInfoOps* Ops;     // NULL for none
+    const char* Name;           // the sort's name as shown to the user
+    SymbolNode* ScopeNode;      // the unit that defines the sort
+    struct SortNode* SortNode;  // the sort's node (which points back)
 };
 
 // xTC_Syntype, xTC_Inherits.

@@ -197,45 +197,27 @@ void assignByKind(void* dest, void* src, int flags, const TypeInfo* type) {
         return;
     }
     switch (c) {
-    case xTC_Bit_string:
-    case xTC_Octet_string:
-        assignBitString(dest, src, flags);
-        break;
-    case xTC_Object_identifier:
-    case xTC_GPowerSet:
-    case xTC_Bag:
-    case xTC_String:
-        assignList(dest, src, flags, type);
-        break;
-    case xTC_Enum:
-        if (const TypeInfo* delegate = tail<EnumTypeInfo>(type).Delegate)
-            xAssignValue(dest, src, flags, delegate);
-        else
-            copyBytes(dest, src, type->SortSize);
-        break;
-    case xTC_Struct:
-        assignStruct(dest, src, flags, type);
-        break;
-    case xTC_Union:
-    case xTC_Choice:
-        assignUnion(dest, src, flags, type);
-        break;
-    case xTC_LString:
-        assignLString(dest, src, flags, type);
-        break;
-    case xTC_Array:
-    case xTC_Carray:
-        assignArray(dest, src, flags, type);
-        break;
-    case xTC_GArray:
-        assignGArray(dest, src, flags, type);
-        break;
-    case xTC_Own:
-        assignOwn(dest, src, flags, type);
-        break;
-    default:
-        copyBytes(dest, src, type->SortSize);
-        break;
+        case xTC_Bit_string:
+        case xTC_Octet_string: assignBitString(dest, src, flags); break;
+        case xTC_Object_identifier:
+        case xTC_GPowerSet:
+        case xTC_Bag:
+        case xTC_String: assignList(dest, src, flags, type); break;
+        case xTC_Enum:
+            if (const TypeInfo* delegate = tail<EnumTypeInfo>(type).Delegate)
+                xAssignValue(dest, src, flags, delegate);
+            else
+                copyBytes(dest, src, type->SortSize);
+            break;
+        case xTC_Struct: assignStruct(dest, src, flags, type); break;
+        case xTC_Union:
+        case xTC_Choice: assignUnion(dest, src, flags, type); break;
+        case xTC_LString: assignLString(dest, src, flags, type); break;
+        case xTC_Array:
+        case xTC_Carray: assignArray(dest, src, flags, type); break;
+        case xTC_GArray: assignGArray(dest, src, flags, type); break;
+        case xTC_Own: assignOwn(dest, src, flags, type); break;
+        default: copyBytes(dest, src, type->SortSize); break;
     }
 }
 

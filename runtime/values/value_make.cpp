@@ -75,23 +75,17 @@ void makeLString(void* result, const LStringTypeInfo& l, ArgReader& args) {
 
 // Make! of the list-like sorts other than LString: every argument is an item.
 void makeItems(void* result, const TypeInfo* type, ArgReader& args) {
-    const TypeInfo* elementType =
-        type->TypeClass == xTC_PowerSet ? tail<PowerSetTypeInfo>(type).ElementType : tail<ListTypeInfo>(type).ElementType;
+    const TypeInfo* elementType = type->TypeClass == xTC_PowerSet ? tail<PowerSetTypeInfo>(type).ElementType
+                                                                  : tail<ListTypeInfo>(type).ElementType;
     while (!args.empty()) {
         xValueArg arg = args.take();
         void* item = sourceOf(arg, elementType);
         if (item == nullptr) continue;
         switch (type->TypeClass) {
-        case xTC_PowerSet:
-            xInclPowersetInPlace(xReadSizedInt(elementType->SortSize, item), result, type);
-            break;
-        case xTC_GPowerSet:
-        case xTC_Bag:
-            xInclGPowersetInPlace(item, result, type);
-            break;
-        default:
-            xAppendString(result, item, type);
-            break;
+            case xTC_PowerSet: xInclPowersetInPlace(xReadSizedInt(elementType->SortSize, item), result, type); break;
+            case xTC_GPowerSet:
+            case xTC_Bag: xInclGPowersetInPlace(item, result, type); break;
+            default: xAppendString(result, item, type); break;
         }
     }
 }
@@ -103,21 +97,14 @@ void* xMakeValue(void* result, const TypeInfo* type, std::span<const xValueArg> 
     type = xBaseType(type);
     ArgReader reader(args);
     switch (type->TypeClass) {
-    case xTC_Struct:
-        makeStruct(result, tail<StructTypeInfo>(type), reader);
-        break;
-    case xTC_LString:
-        makeLString(result, tail<LStringTypeInfo>(type), reader);
-        break;
-    case xTC_Object_identifier:
-    case xTC_PowerSet:
-    case xTC_GPowerSet:
-    case xTC_Bag:
-    case xTC_String:
-        makeItems(result, type, reader);
-        break;
-    default:
-        break;
+        case xTC_Struct: makeStruct(result, tail<StructTypeInfo>(type), reader); break;
+        case xTC_LString: makeLString(result, tail<LStringTypeInfo>(type), reader); break;
+        case xTC_Object_identifier:
+        case xTC_PowerSet:
+        case xTC_GPowerSet:
+        case xTC_Bag:
+        case xTC_String: makeItems(result, type, reader); break;
+        default: break;
     }
     return result;
 }
@@ -168,49 +155,46 @@ void xInitValue(void* value, const TypeInfo* type) {
     std::memset(value, 0, type->SortSize);
     type = xBaseType(type);
     switch (type->TypeClass) {
-    case xTC_Object_identifier:
-    case xTC_GPowerSet:
-    case xTC_Bag:
-    case xTC_String:
-        static_cast<ListRec*>(value)->IsAssigned = 1;
-        break;
-    case xTC_GArray: {
-        const auto& g = tail<GArrayTypeInfo>(type);
-        static_cast<GArrayRec*>(value)->IsAssigned = 1;
-        if (hasFlag(g.ValueType, xOF_NonZeroInit)) xInitValue(fieldAt(value, g.OthersOffset), g.ValueType);
-        break;
-    }
-    case xTC_Struct: {
-        const auto& s = tail<StructTypeInfo>(type);
-        for (u32 i = 0; i < s.NoOfComponents; ++i) {
-            const ComponentInfo& comp = s.Components[i];
-            if (isBitField(comp)) continue;
-            const ComponentExtra* extra = extraOf(comp);
-            if (extra != nullptr && extra->DefaultValue != nullptr) {
-                xAssignValue(componentAt(value, comp), const_cast<void*>(extra->DefaultValue),
-                             xAF_CopyHeld | xAF_MarkHeld, comp.Type);
-            } else if (hasFlag(comp.Type, xOF_NonZeroInit)) {
-                xInitValue(componentAt(value, comp), comp.Type);
-            }
+        case xTC_Object_identifier:
+        case xTC_GPowerSet:
+        case xTC_Bag:
+        case xTC_String: static_cast<ListRec*>(value)->IsAssigned = 1; break;
+        case xTC_GArray: {
+            const auto& g = tail<GArrayTypeInfo>(type);
+            static_cast<GArrayRec*>(value)->IsAssigned = 1;
+            if (hasFlag(g.ValueType, xOF_NonZeroInit)) xInitValue(fieldAt(value, g.OthersOffset), g.ValueType);
+            break;
         }
-        break;
-    }
-    case xTC_Union:
-    case xTC_Choice: {
-        const auto& u = tail<UnionTypeInfo>(type);
-        if (u.NoOfComponents > 0 && hasFlag(u.Components[0].Type, xOF_NonZeroInit))
-            xInitValue(fieldAt(value, u.DataOffset), u.Components[0].Type);
-        break;
-    }
-    case xTC_Array:
-    case xTC_Carray: {
-        const auto& a = tail<ArrayTypeInfo>(type);
-        if (!hasFlag(a.ElementType, xOF_NonZeroInit)) break;
-        for (u32 i = 0; i < a.Length; ++i) xInitValue(fieldAt(value, i * a.ElementType->SortSize), a.ElementType);
-        break;
-    }
-    default:
-        break;
+        case xTC_Struct: {
+            const auto& s = tail<StructTypeInfo>(type);
+            for (u32 i = 0; i < s.NoOfComponents; ++i) {
+                const ComponentInfo& comp = s.Components[i];
+                if (isBitField(comp)) continue;
+                const ComponentExtra* extra = extraOf(comp);
+                if (extra != nullptr && extra->DefaultValue != nullptr) {
+                    xAssignValue(componentAt(value, comp), const_cast<void*>(extra->DefaultValue),
+                                 xAF_CopyHeld | xAF_MarkHeld, comp.Type);
+                } else if (hasFlag(comp.Type, xOF_NonZeroInit)) {
+                    xInitValue(componentAt(value, comp), comp.Type);
+                }
+            }
+            break;
+        }
+        case xTC_Union:
+        case xTC_Choice: {
+            const auto& u = tail<UnionTypeInfo>(type);
+            if (u.NoOfComponents > 0 && hasFlag(u.Components[0].Type, xOF_NonZeroInit))
+                xInitValue(fieldAt(value, u.DataOffset), u.Components[0].Type);
+            break;
+        }
+        case xTC_Array:
+        case xTC_Carray: {
+            const auto& a = tail<ArrayTypeInfo>(type);
+            if (!hasFlag(a.ElementType, xOF_NonZeroInit)) break;
+            for (u32 i = 0; i < a.Length; ++i) xInitValue(fieldAt(value, i * a.ElementType->SortSize), a.ElementType);
+            break;
+        }
+        default: break;
     }
 }
 
@@ -270,65 +254,37 @@ void randomList(void* value, const TypeInfo* type) {
 
 bool randomScalar(void* value, u32 typeClass) {
     switch (typeClass) {
-    case xTC_Integer:
-    case xTC_LongInt:
-        store<i32>(value, randomDraw() - 16383);
-        return true;
-    case xTC_Real:
-        store<double>(value, randomDraw() - 16383);
-        return true;
-    case xTC_Float:
-        store<float>(value, static_cast<float>(randomDraw() - 16383));
-        return true;
-    case xTC_Natural:
-    case xTC_UnsignedInt:
-    case xTC_UnsignedLongInt:
-        store<i32>(value, randomDraw());
-        return true;
-    case xTC_Boolean:
-        store<u32>(value, static_cast<u32>(randomDraw() % 2));
-        return true;
-    case xTC_Bit:
-        store<unsigned char>(value, static_cast<unsigned char>(randomDraw() % 2));
-        return true;
-    case xTC_Character:
-    case xTC_Octet:
-        store<unsigned char>(value, static_cast<unsigned char>(randomDraw() % 256));
-        return true;
-    case xTC_Time:
-    case xTC_Duration:
-        randomTime(value);
-        return true;
-    case xTC_ShortInt:
-        store<int16_t>(value, static_cast<int16_t>(randomDraw() % 65536 - 32768));
-        return true;
-    case xTC_UnsignedShortInt:
-        store<uint16_t>(value, static_cast<uint16_t>(randomDraw() % 65536));
-        return true;
-    default:
-        return false;
+        case xTC_Integer:
+        case xTC_LongInt: store<i32>(value, randomDraw() - 16383); return true;
+        case xTC_Real: store<double>(value, randomDraw() - 16383); return true;
+        case xTC_Float: store<float>(value, static_cast<float>(randomDraw() - 16383)); return true;
+        case xTC_Natural:
+        case xTC_UnsignedInt:
+        case xTC_UnsignedLongInt: store<i32>(value, randomDraw()); return true;
+        case xTC_Boolean: store<u32>(value, static_cast<u32>(randomDraw() % 2)); return true;
+        case xTC_Bit: store<unsigned char>(value, static_cast<unsigned char>(randomDraw() % 2)); return true;
+        case xTC_Character:
+        case xTC_Octet: store<unsigned char>(value, static_cast<unsigned char>(randomDraw() % 256)); return true;
+        case xTC_Time:
+        case xTC_Duration: randomTime(value); return true;
+        case xTC_ShortInt: store<int16_t>(value, static_cast<int16_t>(randomDraw() % 65536 - 32768)); return true;
+        case xTC_UnsignedShortInt: store<uint16_t>(value, static_cast<uint16_t>(randomDraw() % 65536)); return true;
+        default: return false;
     }
 }
 
 bool randomText(void* value, u32 typeClass) {
     char** text = static_cast<char**>(value);
     switch (typeClass) {
-    case xTC_Charstring:
-    case xTC_IA5String:
-        *text = newRandomText([] { return randomDraw() % 96 + 32; });
-        return true;
-    case xTC_VisibleString:
-        // Its characters are 32 to 126.
-        *text = newRandomText([] { return randomDraw() % 95 + 32; });
-        return true;
-    case xTC_NumericString:
-        *text = newRandomText([] { return randomDraw() % 9 + '0'; });
-        return true;
-    case xTC_PrintableString:
-        *text = newRandomText(printableCharacter);
-        return true;
-    default:
-        return false;
+        case xTC_Charstring:
+        case xTC_IA5String: *text = newRandomText([] { return randomDraw() % 96 + 32; }); return true;
+        case xTC_VisibleString:
+            // Its characters are 32 to 126.
+            *text = newRandomText([] { return randomDraw() % 95 + 32; });
+            return true;
+        case xTC_NumericString: *text = newRandomText([] { return randomDraw() % 9 + '0'; }); return true;
+        case xTC_PrintableString: *text = newRandomText(printableCharacter); return true;
+        default: return false;
     }
 }
 
@@ -346,52 +302,43 @@ void randomUnion(void* value, const TypeInfo* type) {
 
 void randomConstructed(void* value, const TypeInfo* type) {
     switch (type->TypeClass) {
-    case xTC_Bit_string:
-        randomBits(value, randomDraw() % 10 + 1, 2);
-        break;
-    case xTC_Octet_string:
-        randomBits(value, (randomDraw() % 5) * 2 + 2, 256);
-        break;
-    case xTC_Struct: {
-        const auto& s = tail<StructTypeInfo>(type);
-        for (u32 i = 0; i < s.NoOfComponents; ++i) {
-            const ComponentInfo& comp = s.Components[i];
-            if (!isBitField(comp)) xRandomValue(componentAt(value, comp), comp.Type);
+        case xTC_Bit_string: randomBits(value, randomDraw() % 10 + 1, 2); break;
+        case xTC_Octet_string: randomBits(value, (randomDraw() % 5) * 2 + 2, 256); break;
+        case xTC_Struct: {
+            const auto& s = tail<StructTypeInfo>(type);
+            for (u32 i = 0; i < s.NoOfComponents; ++i) {
+                const ComponentInfo& comp = s.Components[i];
+                if (!isBitField(comp)) xRandomValue(componentAt(value, comp), comp.Type);
+            }
+            break;
         }
-        break;
-    }
-    case xTC_Union:
-    case xTC_UnionC:
-    case xTC_Choice:
-        randomUnion(value, type);
-        break;
-    case xTC_PowerSet: {
-        const auto& p = tail<PowerSetTypeInfo>(type);
-        auto* words = static_cast<u32*>(value);
-        for (u32 bit = 0; bit < p.Length; ++bit) {
-            if (randomDraw() % 2 == 1) words[bit / 32] |= 1u << (bit % 32);
+        case xTC_Union:
+        case xTC_UnionC:
+        case xTC_Choice: randomUnion(value, type); break;
+        case xTC_PowerSet: {
+            const auto& p = tail<PowerSetTypeInfo>(type);
+            auto* words = static_cast<u32*>(value);
+            for (u32 bit = 0; bit < p.Length; ++bit) {
+                if (randomDraw() % 2 == 1) words[bit / 32] |= 1u << (bit % 32);
+            }
+            break;
         }
-        break;
-    }
-    case xTC_Object_identifier:
-    case xTC_GPowerSet:
-    case xTC_Bag:
-    case xTC_String:
-        randomList(value, type);
-        break;
-    case xTC_Array:
-    case xTC_Carray: {
-        const auto& a = tail<ArrayTypeInfo>(type);
-        for (u32 i = 0; i < a.Length; ++i) xRandomValue(fieldAt(value, i * a.ElementType->SortSize), a.ElementType);
-        break;
-    }
-    case xTC_GArray: {
-        const auto& g = tail<GArrayTypeInfo>(type);
-        xRandomValue(fieldAt(value, g.OthersOffset), g.ValueType);
-        break;
-    }
-    default:
-        break;
+        case xTC_Object_identifier:
+        case xTC_GPowerSet:
+        case xTC_Bag:
+        case xTC_String: randomList(value, type); break;
+        case xTC_Array:
+        case xTC_Carray: {
+            const auto& a = tail<ArrayTypeInfo>(type);
+            for (u32 i = 0; i < a.Length; ++i) xRandomValue(fieldAt(value, i * a.ElementType->SortSize), a.ElementType);
+            break;
+        }
+        case xTC_GArray: {
+            const auto& g = tail<GArrayTypeInfo>(type);
+            xRandomValue(fieldAt(value, g.OthersOffset), g.ValueType);
+            break;
+        }
+        default: break;
     }
 }
 
@@ -400,7 +347,6 @@ void randomConstructed(void* value, const TypeInfo* type) {
 void* xRandomValue(void* result, const TypeInfo* type) {
     std::memset(result, 0, type->SortSize);
     type = xBaseType(type);
-    if (!randomScalar(result, type->TypeClass) && !randomText(result, type->TypeClass))
-        randomConstructed(result, type);
+    if (!randomScalar(result, type->TypeClass) && !randomText(result, type->TypeClass)) randomConstructed(result, type);
     return result;
 }

@@ -5,9 +5,9 @@
 
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/kernel_events.h"
-#include "runtime/values/value_events.h"
 #include "runtime/values/own_data.h"
 #include "runtime/values/value_detail.h"
+#include "runtime/values/value_events.h"
 #include "runtime/values/value_writer.h"
 
 using namespace value_detail;
@@ -97,42 +97,37 @@ u32 xIsAssignedValue(void* value, const TypeInfo* type) {
         return text == nullptr || text[0] != xTextTemporary;
     }
     switch (c) {
-    case xTC_Bit_string:
-    case xTC_Octet_string:
-        return static_cast<BitStringRec*>(value)->IsAssigned;
-    case xTC_Object_identifier:
-    case xTC_GPowerSet:
-    case xTC_Bag:
-    case xTC_String:
-        return static_cast<ListRec*>(value)->IsAssigned;
-    case xTC_GArray:
-        return static_cast<GArrayRec*>(value)->IsAssigned;
-    case xTC_Struct: {
-        const auto& s = tail<StructTypeInfo>(type);
-        for (u32 i = 0; i < s.NoOfComponents; ++i) {
-            const ComponentInfo& comp = s.Components[i];
-            if (!isBitField(comp) && hasFlag(comp.Type, xOF_HasHeap))
-                return xIsAssignedValue(componentAt(value, comp), comp.Type);
+        case xTC_Bit_string:
+        case xTC_Octet_string: return static_cast<BitStringRec*>(value)->IsAssigned;
+        case xTC_Object_identifier:
+        case xTC_GPowerSet:
+        case xTC_Bag:
+        case xTC_String: return static_cast<ListRec*>(value)->IsAssigned;
+        case xTC_GArray: return static_cast<GArrayRec*>(value)->IsAssigned;
+        case xTC_Struct: {
+            const auto& s = tail<StructTypeInfo>(type);
+            for (u32 i = 0; i < s.NoOfComponents; ++i) {
+                const ComponentInfo& comp = s.Components[i];
+                if (!isBitField(comp) && hasFlag(comp.Type, xOF_HasHeap))
+                    return xIsAssignedValue(componentAt(value, comp), comp.Type);
+            }
+            return 1;
         }
-        return 1;
-    }
-    case xTC_Union:
-    case xTC_Choice: {
-        const auto& u = tail<UnionTypeInfo>(type);
-        const UnionComponent* comp = presentComponent(value, u);
-        if (comp == nullptr || !hasFlag(comp->Type, xOF_HasHeap)) return 1;
-        return xIsAssignedValue(fieldAt(value, u.DataOffset), comp->Type);
-    }
-    case xTC_LString: {
-        const auto& l = tail<LStringTypeInfo>(type);
-        if (static_cast<LStringRec*>(value)->Length == 0) return 0;
-        return xIsAssignedValue(fieldAt(value, l.DataOffset), l.ElementType);
-    }
-    case xTC_Array:
-    case xTC_Carray:
-        return xIsAssignedValue(value, tail<ArrayTypeInfo>(type).ElementType);
-    default:
-        return 1;
+        case xTC_Union:
+        case xTC_Choice: {
+            const auto& u = tail<UnionTypeInfo>(type);
+            const UnionComponent* comp = presentComponent(value, u);
+            if (comp == nullptr || !hasFlag(comp->Type, xOF_HasHeap)) return 1;
+            return xIsAssignedValue(fieldAt(value, u.DataOffset), comp->Type);
+        }
+        case xTC_LString: {
+            const auto& l = tail<LStringTypeInfo>(type);
+            if (static_cast<LStringRec*>(value)->Length == 0) return 0;
+            return xIsAssignedValue(fieldAt(value, l.DataOffset), l.ElementType);
+        }
+        case xTC_Array:
+        case xTC_Carray: return xIsAssignedValue(value, tail<ArrayTypeInfo>(type).ElementType);
+        default: return 1;
     }
 }
 
@@ -141,9 +136,7 @@ u32 xIsAssignedValue(void* value, const TypeInfo* type) {
 
 namespace {
 
-void* arrayElement(void* value, const ArrayTypeInfo& a, u32 i) {
-    return fieldAt(value, i * a.ElementType->SortSize);
-}
+void* arrayElement(void* value, const ArrayTypeInfo& a, u32 i) { return fieldAt(value, i * a.ElementType->SortSize); }
 
 void freeList(ListRec* list, const ListTypeInfo& l) {
     const bool elementHeap = hasFlag(l.ElementType, xOF_HasHeap);
@@ -193,60 +186,58 @@ void xFreeValue(void* value, const TypeInfo* type) {
         return;
     }
     switch (c) {
-    case xTC_Bit_string:
-    case xTC_Octet_string: {
-        auto* bits = static_cast<BitStringRec*>(value);
-        xFree(&bits->Data);
-        bits->Length = 0;
-        break;
-    }
-    case xTC_Struct: {
-        const auto& s = tail<StructTypeInfo>(type);
-        for (u32 i = 0; i < s.NoOfComponents; ++i) {
-            const ComponentInfo& comp = s.Components[i];
-            if (!isBitField(comp) && hasFlag(comp.Type, xOF_HasHeap)) xFreeValue(componentAt(value, comp), comp.Type);
+        case xTC_Bit_string:
+        case xTC_Octet_string: {
+            auto* bits = static_cast<BitStringRec*>(value);
+            xFree(&bits->Data);
+            bits->Length = 0;
+            break;
         }
-        break;
-    }
-    case xTC_Union:
-    case xTC_Choice: {
-        const auto& u = tail<UnionTypeInfo>(type);
-        const UnionComponent* comp = presentComponent(value, u);
-        if (comp != nullptr && hasFlag(comp->Type, xOF_HasHeap)) xFreeValue(fieldAt(value, u.DataOffset), comp->Type);
-        std::memset(value, 0, type->SortSize);
-        break;
-    }
-    case xTC_Array:
-    case xTC_Carray: {
-        const auto& a = tail<ArrayTypeInfo>(type);
-        if (!hasFlag(a.ElementType, xOF_HasHeap)) break;
-        for (u32 i = 0; i < a.Length; ++i) xFreeValue(arrayElement(value, a, i), a.ElementType);
-        break;
-    }
-    case xTC_Object_identifier:
-    case xTC_GPowerSet:
-    case xTC_Bag:
-    case xTC_String:
-        freeList(static_cast<ListRec*>(value), tail<ListTypeInfo>(type));
-        break;
-    case xTC_LString: {
-        const auto& l = tail<LStringTypeInfo>(type);
-        const u32 n = lstringLength(value, l);
-        for (u32 i = 0; i < n; ++i) xFreeValue(fieldAt(value, l.DataOffset + i * l.ElementType->SortSize), l.ElementType);
-        static_cast<LStringRec*>(value)->Length = 0;
-        break;
-    }
-    case xTC_GArray: {
-        const auto& g = tail<GArrayTypeInfo>(type);
-        freeGArrayElements(static_cast<GArrayRec*>(value), g);
-        if (hasFlag(g.ValueType, xOF_HasHeap)) xFreeValue(fieldAt(value, g.OthersOffset), g.ValueType);
-        break;
-    }
-    case xTC_Own:
-        freeOwn(static_cast<void**>(value), type);
-        break;
-    default:
-        break;
+        case xTC_Struct: {
+            const auto& s = tail<StructTypeInfo>(type);
+            for (u32 i = 0; i < s.NoOfComponents; ++i) {
+                const ComponentInfo& comp = s.Components[i];
+                if (!isBitField(comp) && hasFlag(comp.Type, xOF_HasHeap))
+                    xFreeValue(componentAt(value, comp), comp.Type);
+            }
+            break;
+        }
+        case xTC_Union:
+        case xTC_Choice: {
+            const auto& u = tail<UnionTypeInfo>(type);
+            const UnionComponent* comp = presentComponent(value, u);
+            if (comp != nullptr && hasFlag(comp->Type, xOF_HasHeap))
+                xFreeValue(fieldAt(value, u.DataOffset), comp->Type);
+            std::memset(value, 0, type->SortSize);
+            break;
+        }
+        case xTC_Array:
+        case xTC_Carray: {
+            const auto& a = tail<ArrayTypeInfo>(type);
+            if (!hasFlag(a.ElementType, xOF_HasHeap)) break;
+            for (u32 i = 0; i < a.Length; ++i) xFreeValue(arrayElement(value, a, i), a.ElementType);
+            break;
+        }
+        case xTC_Object_identifier:
+        case xTC_GPowerSet:
+        case xTC_Bag:
+        case xTC_String: freeList(static_cast<ListRec*>(value), tail<ListTypeInfo>(type)); break;
+        case xTC_LString: {
+            const auto& l = tail<LStringTypeInfo>(type);
+            const u32 n = lstringLength(value, l);
+            for (u32 i = 0; i < n; ++i)
+                xFreeValue(fieldAt(value, l.DataOffset + i * l.ElementType->SortSize), l.ElementType);
+            static_cast<LStringRec*>(value)->Length = 0;
+            break;
+        }
+        case xTC_GArray: {
+            const auto& g = tail<GArrayTypeInfo>(type);
+            freeGArrayElements(static_cast<GArrayRec*>(value), g);
+            if (hasFlag(g.ValueType, xOF_HasHeap)) xFreeValue(fieldAt(value, g.OthersOffset), g.ValueType);
+            break;
+        }
+        case xTC_Own: freeOwn(static_cast<void**>(value), type); break;
+        default: break;
     }
 }
 
@@ -439,34 +430,25 @@ int xEqualValues(void* a, void* b, const TypeInfo* type) {
     const u32 c = type->TypeClass;
     if (xIsCharstringClass(c)) return equalTexts(a, b, type);
     switch (c) {
-    case xTC_Bit_string:
-    case xTC_Octet_string:
-        return equalBitStrings(a, b, type);
-    case xTC_Object_identifier:
-    case xTC_GPowerSet:
-    case xTC_Bag:
-    case xTC_String:
-        return equalLists(a, b, type);
-    case xTC_LString:
-        return equalLStrings(a, b, type);
-    case xTC_Array:
-    case xTC_Carray:
-        return equalArrays(a, b, type);
-    case xTC_GArray:
-        return equalGArrays(a, b, type);
-    case xTC_Enum: {
-        const TypeInfo* delegate = tail<EnumTypeInfo>(type).Delegate;
-        return delegate != nullptr ? xEqualValues(a, b, delegate) : sameBytes(a, b, type->SortSize);
-    }
-    case xTC_Union:
-    case xTC_Choice:
-        return equalUnions(a, b, type);
-    case xTC_Struct:
-        return equalStructs(a, b, type);
-    case xTC_Own:
-        return xEqualRef(*static_cast<void**>(a), *static_cast<void**>(b), type);
-    default:
-        return sameBytes(a, b, type->SortSize);
+        case xTC_Bit_string:
+        case xTC_Octet_string: return equalBitStrings(a, b, type);
+        case xTC_Object_identifier:
+        case xTC_GPowerSet:
+        case xTC_Bag:
+        case xTC_String: return equalLists(a, b, type);
+        case xTC_LString: return equalLStrings(a, b, type);
+        case xTC_Array:
+        case xTC_Carray: return equalArrays(a, b, type);
+        case xTC_GArray: return equalGArrays(a, b, type);
+        case xTC_Enum: {
+            const TypeInfo* delegate = tail<EnumTypeInfo>(type).Delegate;
+            return delegate != nullptr ? xEqualValues(a, b, delegate) : sameBytes(a, b, type->SortSize);
+        }
+        case xTC_Union:
+        case xTC_Choice: return equalUnions(a, b, type);
+        case xTC_Struct: return equalStructs(a, b, type);
+        case xTC_Own: return xEqualRef(*static_cast<void**>(a), *static_cast<void**>(b), type);
+        default: return sameBytes(a, b, type->SortSize);
     }
 }
 

@@ -13,9 +13,9 @@
 
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/kernel_events.h"
-#include "runtime/values/value_events.h"
-#include "runtime/values/predefined.h"
 #include "runtime/kernel/sdl_time.h"
+#include "runtime/values/predefined.h"
+#include "runtime/values/value_events.h"
 #include "runtime/values/value_reader_detail.h"
 #include "runtime/values/value_writer.h"
 
@@ -69,8 +69,8 @@ std::optional<int64_t> scanInteger(std::string_view text, bool autoBase) {
     int base = 10;
     if (autoBase && at < text.size() && text[at] == '0') {
         base = 8;
-        const bool hexPrefix = at + 2 < text.size() && (text[at + 1] == 'x' || text[at + 1] == 'X') &&
-                               xHexDigitValue(text[at + 2]) < 16;
+        const bool hexPrefix =
+            at + 2 < text.size() && (text[at + 1] == 'x' || text[at + 1] == 'X') && xHexDigitValue(text[at + 2]) < 16;
         if (hexPrefix) {
             base = 16;
             at += 2;
@@ -755,8 +755,8 @@ int xReadTimeLiteral(SdlTime* out, xTimeSign sign) {
     if (signedLiteral && sign == xTimeSign::RelativeToNow) {
         // A time beyond the range of the seconds is refused, not wrapped.
         const SdlTime now = xValueEvents.MonitorNow();
-        const int64_t total = (int64_t{now.Seconds} + value.Seconds) * kNanoPerSecond + now.NanoSeconds +
-                              value.NanoSeconds;
+        const int64_t total =
+            (int64_t{now.Seconds} + value.Seconds) * kNanoPerSecond + now.NanoSeconds + value.NanoSeconds;
         if (total / kNanoPerSecond > std::numeric_limits<i32>::max() ||
             total / kNanoPerSecond < std::numeric_limits<i32>::min()) {
             say("Integer overflow\n");

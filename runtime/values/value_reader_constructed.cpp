@@ -10,11 +10,11 @@
 #include "runtime/input/lexer.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/kernel_events.h"
-#include "runtime/values/value_events.h"
 #include "runtime/values/list_sorts.h"
 #include "runtime/values/own_data.h"
 #include "runtime/values/predefined.h"
 #include "runtime/values/value_detail.h"
+#include "runtime/values/value_events.h"
 #include "runtime/values/value_reader.h"
 #include "runtime/values/value_reader_detail.h"
 #include "runtime/values/value_writer.h"
@@ -79,7 +79,8 @@ bool reportLookup(int index) {
 }  // namespace
 
 int xFindNamePrefix(const char* word, const EnumLiteral* literals, u32 noOfLiterals) {
-    return findName(word, noOfLiterals, [literals](u32 i) { return literals[i].Name; }, NameCase::Sensitive);
+    return findName(
+        word, noOfLiterals, [literals](u32 i) { return literals[i].Name; }, NameCase::Sensitive);
 }
 
 namespace {
@@ -321,7 +322,8 @@ int readChoice(void* value, const UnionTypeInfo& type) {
         token = next(text);
     }
     if (token == xTokEndOfInput) return 0;
-    const int index = text.empty() ? xNameNotFoundIndex : findName(text, type.NoOfComponents, nameAt, NameCase::Sensitive);
+    const int index =
+        text.empty() ? xNameNotFoundIndex : findName(text, type.NoOfComponents, nameAt, NameCase::Sensitive);
     if (!reportLookup(index)) return 0;
     if (!readUnionComponent(value, type, static_cast<u32>(index))) return 0;
     xWriteSizedInt(type.TagSize, value, index);
@@ -606,8 +608,8 @@ int readComBuf(void* value, const ArrayTypeInfo& type) {
     back(token, text);
     auto* block = load<unsigned char*>(value);
     if (block == nullptr) {
-        block = static_cast<unsigned char*>(
-            xAlloc(xComBufDataOffset + size_t{type.ElementType->SortSize} * type.Length));
+        block =
+            static_cast<unsigned char*>(xAlloc(xComBufDataOffset + size_t{type.ElementType->SortSize} * type.Length));
         store<i32>(block, 1);
         store(value, block);
     }

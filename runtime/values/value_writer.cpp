@@ -13,20 +13,19 @@
 
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/kernel_events.h"
-#include "runtime/values/value_events.h"
 #include "runtime/values/value_detail.h"
+#include "runtime/values/value_events.h"
 
 using value_detail::load;
 
 WriterModesRec WriterModes;
 
 const char* const xControlNames[xNoOfControlNames] = {
-    "NUL",   "SOH",   "STX",   "ETX",   "EOT",   "ENQ",   "ACK",   "BEL",   "BS",    "HT",    "LF",
-    "VT",    "FF",    "CR",    "SO",    "SI",    "DLE",   "DC1",   "DC2",   "DC3",   "DC4",   "NAK",
-    "SYN",   "ETB",   "CAN",   "EM",    "SUB",   "ESC",   "IS4",   "IS3",   "IS2",   "IS1",   "DEL",
-    "E_NUL", "E_SOH", "E_STX", "E_ETX", "E_EOT", "E_ENQ", "E_ACK", "E_BEL", "E_BS",  "E_HT",  "E_LF",
-    "E_VT",  "E_FF",  "E_CR",  "E_SO",  "E_SI",  "E_DLE", "E_DC1", "E_DC2", "E_DC3", "E_DC4", "E_NAK",
-    "E_SYN", "E_ETB", "E_CAN", "E_EM",  "E_SUB", "E_ESC", "E_IS4", "E_IS3", "E_IS2", "E_IS1",
+    "NUL",   "SOH",   "STX",   "ETX",   "EOT",   "ENQ",   "ACK",  "BEL",   "BS",    "HT",    "LF",    "VT",    "FF",
+    "CR",    "SO",    "SI",    "DLE",   "DC1",   "DC2",   "DC3",  "DC4",   "NAK",   "SYN",   "ETB",   "CAN",   "EM",
+    "SUB",   "ESC",   "IS4",   "IS3",   "IS2",   "IS1",   "DEL",  "E_NUL", "E_SOH", "E_STX", "E_ETX", "E_EOT", "E_ENQ",
+    "E_ACK", "E_BEL", "E_BS",  "E_HT",  "E_LF",  "E_VT",  "E_FF", "E_CR",  "E_SO",  "E_SI",  "E_DLE", "E_DC1", "E_DC2",
+    "E_DC3", "E_DC4", "E_NAK", "E_SYN", "E_ETB", "E_CAN", "E_EM", "E_SUB", "E_ESC", "E_IS4", "E_IS3", "E_IS2", "E_IS1",
 };
 
 const char* xControlName(unsigned char code) {
@@ -448,8 +447,7 @@ void Writer::reference(const void* v, const RefTypeInfo* type) {
             return;
         }
     }
-    if (SavingStateFile != 0 &&
-        xValueEvents.NameRefAddress(out_, const_cast<void*>(target), &xSymbolTableRoot) != 0) {
+    if (SavingStateFile != 0 && xValueEvents.NameRefAddress(out_, const_cast<void*>(target), &xSymbolTableRoot) != 0) {
         return;
     }
     PrintedRefs.push_back(target);
@@ -495,12 +493,8 @@ void Writer::value(const void* v, const TypeInfo* type) {
 void Writer::predefined(const void* v, const TypeInfo* type) {
     switch (type->TypeClass) {
         case xTC_Integer:
-        case xTC_Natural:
-            integer(load<i32>(v));
-            break;
-        case xTC_Real:
-            real(load<double>(v));
-            break;
+        case xTC_Natural: integer(load<i32>(v)); break;
+        case xTC_Real: real(load<double>(v)); break;
         case xTC_Boolean: {
             const bool b = load<u32>(v) != 0;
             if (form_ == kAsn1Form) {
@@ -510,13 +504,9 @@ void Writer::predefined(const void* v, const TypeInfo* type) {
             }
             break;
         }
-        case xTC_Character:
-            characterValue(load<unsigned char>(v));
-            break;
+        case xTC_Character: characterValue(load<unsigned char>(v)); break;
         case xTC_Time:
-        case xTC_Duration:
-            seconds(load<SdlTime>(v));
-            break;
+        case xTC_Duration: seconds(load<SdlTime>(v)); break;
         case xTC_Pid: {
             const PId pid = load<PId>(v);
             xWritePId(out_, &pid);
@@ -532,9 +522,7 @@ void Writer::predefined(const void* v, const TypeInfo* type) {
             break;
         }
         case xTC_Bit_string:
-        case xTC_Octet_string:
-            bitString(load<BitStringRec>(v), type->TypeClass == xTC_Octet_string);
-            break;
+        case xTC_Octet_string: bitString(load<BitStringRec>(v), type->TypeClass == xTC_Octet_string); break;
         case xTC_Octet: {
             const unsigned octet = load<unsigned char>(v);
             if (form_ == kSdlForm) {
@@ -551,9 +539,7 @@ void Writer::predefined(const void* v, const TypeInfo* type) {
                 text(form_ == kAsn1Form ? "Illegal NULL value" : "Illegal Null value");
             }
             break;
-        case xTC_Object_identifier:
-            objectIdentifier(v, static_cast<const ListTypeInfo*>(type));
-            break;
+        case xTC_Object_identifier: objectIdentifier(v, static_cast<const ListTypeInfo*>(type)); break;
         default:  // the Charstring family
             charstring(xTextBody(load<const char*>(v)));
             if (form_ == kToolLinkForm) {
@@ -567,24 +553,12 @@ void Writer::predefined(const void* v, const TypeInfo* type) {
 
 void Writer::native(const void* v, const TypeInfo* type) {
     switch (type->TypeClass) {
-        case xTC_ShortInt:
-            format("%hd", load<int16_t>(v));
-            break;
-        case xTC_LongInt:
-            format("%ld", static_cast<long>(load<i32>(v)));
-            break;
-        case xTC_UnsignedShortInt:
-            format("%hu", load<uint16_t>(v));
-            break;
-        case xTC_UnsignedInt:
-            format("%u", load<u32>(v));
-            break;
-        case xTC_UnsignedLongInt:
-            format("%lu", static_cast<unsigned long>(load<u32>(v)));
-            break;
-        case xTC_Float:
-            real(load<float>(v));
-            break;
+        case xTC_ShortInt: format("%hd", load<int16_t>(v)); break;
+        case xTC_LongInt: format("%ld", static_cast<long>(load<i32>(v))); break;
+        case xTC_UnsignedShortInt: format("%hu", load<uint16_t>(v)); break;
+        case xTC_UnsignedInt: format("%u", load<u32>(v)); break;
+        case xTC_UnsignedLongInt: format("%lu", static_cast<unsigned long>(load<u32>(v))); break;
+        case xTC_Float: real(load<float>(v)); break;
         case xTC_PlainText: {
             const char* plain = load<const char*>(v);
             charstring(plain == nullptr ? "" : plain);
@@ -599,49 +573,27 @@ void Writer::native(const void* v, const TypeInfo* type) {
 void Writer::constructed(const void* v, const TypeInfo* type) {
     switch (type->TypeClass) {
         case xTC_Enum:
-        case xTC_ChoicePresent:
-            enumValue(v, static_cast<const EnumTypeInfo*>(type));
-            break;
-        case xTC_Struct:
-            structValue(v, static_cast<const StructTypeInfo*>(type));
-            break;
+        case xTC_ChoicePresent: enumValue(v, static_cast<const EnumTypeInfo*>(type)); break;
+        case xTC_Struct: structValue(v, static_cast<const StructTypeInfo*>(type)); break;
         case xTC_Union:
-        case xTC_Choice:
-            unionValue(v, static_cast<const UnionTypeInfo*>(type));
-            break;
-        case xTC_PowerSet:
-            powerSet(v, static_cast<const PowerSetTypeInfo*>(type));
-            break;
+        case xTC_Choice: unionValue(v, static_cast<const UnionTypeInfo*>(type)); break;
+        case xTC_PowerSet: powerSet(v, static_cast<const PowerSetTypeInfo*>(type)); break;
         case xTC_GPowerSet:
-        case xTC_String:
-            list(v, static_cast<const ListTypeInfo*>(type));
-            break;
-        case xTC_Bag:
-            bag(v, static_cast<const ListTypeInfo*>(type));
-            break;
-        case xTC_LString:
-            lstring(v, static_cast<const LStringTypeInfo*>(type));
-            break;
+        case xTC_String: list(v, static_cast<const ListTypeInfo*>(type)); break;
+        case xTC_Bag: bag(v, static_cast<const ListTypeInfo*>(type)); break;
+        case xTC_LString: lstring(v, static_cast<const LStringTypeInfo*>(type)); break;
         case xTC_Array:
         case xTC_Carray: {
             const auto* arrayType = static_cast<const ArrayTypeInfo*>(type);
             array(v, arrayType, arrayType->Length);
             break;
         }
-        case xTC_GArray:
-            generalArray(v, static_cast<const GArrayTypeInfo*>(type));
-            break;
+        case xTC_GArray: generalArray(v, static_cast<const GArrayTypeInfo*>(type)); break;
         case xTC_Own:
         case xTC_Oref:
-        case xTC_Ref:
-            reference(v, static_cast<const RefTypeInfo*>(type));
-            break;
-        case xTC_EmptyType:
-            text(form_ == kAsn1Form ? "{ }" : "(. .)");
-            break;
-        case xTC_ComBuf:
-            comBuf(v, static_cast<const ArrayTypeInfo*>(type));
-            break;
+        case xTC_Ref: reference(v, static_cast<const RefTypeInfo*>(type)); break;
+        case xTC_EmptyType: text(form_ == kAsn1Form ? "{ }" : "(. .)"); break;
+        case xTC_ComBuf: comBuf(v, static_cast<const ArrayTypeInfo*>(type)); break;
         default:  // xUserdef, xUnionC and the codes that name no kind
             hex(v, type->SortSize);
             break;

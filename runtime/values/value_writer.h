@@ -12,16 +12,16 @@
 // ---------------------------------------------------------------------------
 // Value-notation settings (process-wide, all off at start).
 struct WriterModesRec {
-    bool Asn1Notation = false;           // ASN.1 form, else the SDL form
-    bool ToolLinkNotation = false;       // while the test-tool link writes a signal
-    bool RefValueNotation = false;       // references as their values, else as addresses
-    bool RefNoNew = false;               // a dereferenced value without "new ( ... )"
-    bool DetailedExaVar = false;         // defaulted struct components are written
-    bool DisplayArrayWithIndex = false;  // array elements are preceded by their index
+    bool Asn1Notation = false;              // ASN.1 form, else the SDL form
+    bool ToolLinkNotation = false;          // while the test-tool link writes a signal
+    bool RefValueNotation = false;          // references as their values, else as addresses
+    bool RefNoNew = false;                  // a dereferenced value without "new ( ... )"
+    bool DetailedExaVar = false;            // defaulted struct components are written
+    bool DisplayArrayWithIndex = false;     // array elements are preceded by their index
     const char* IntegerWriteFormat = "%d";  // "%d", "%#x" or "%#o"
     const char* IntegerReadFormat = "%d";   // "%d", or "%i" with hex and oct output
-    bool RawPIdNotation = false;         // while the environment links exchange raw PIds
-    bool ExactTimeNotation = false;      // Time and Duration keep every decimal four would round away
+    bool RawPIdNotation = false;            // while the environment links exchange raw PIds
+    bool ExactTimeNotation = false;         // Time and Duration keep every decimal four would round away
 };
 extern WriterModesRec WriterModes;
 

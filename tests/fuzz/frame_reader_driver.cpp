@@ -25,7 +25,7 @@ std::vector<std::uint8_t> RandomStream(std::mt19937& random) {
     for (int i = 0; i < frames; ++i) {
         const std::uint32_t kind = random() % 10;
         std::uint32_t length = random() % 300;
-        if (kind == 0) length = 0xFFFFFFFFu - random() % 16;          // wraps when one is added
+        if (kind == 0) length = 0xFFFFFFFFu - random() % 16;               // wraps when one is added
         if (kind == 1) length = (std::uint32_t{16} << 20) + random() % 3;  // around the limit
         PutBigEndian(stream, static_cast<std::uint32_t>(random()));
         PutBigEndian(stream, length);

@@ -15,12 +15,12 @@
 
 namespace {
 
-#define FUZZ_CHECK(condition)                                                        \
-    do {                                                                             \
-        if (!(condition)) {                                                          \
-            std::fprintf(stderr, "frame reader check failed: %s\n", #condition);     \
-            std::abort();                                                            \
-        }                                                                            \
+#define FUZZ_CHECK(condition)                                                    \
+    do {                                                                         \
+        if (!(condition)) {                                                      \
+            std::fprintf(stderr, "frame reader check failed: %s\n", #condition); \
+            std::abort();                                                        \
+        }                                                                        \
     } while (false)
 
 class PiecewiseSource : public HubByteSource {
@@ -89,25 +89,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
         for (std::size_t i = 1; i < waits.size(); ++i) FUZZ_CHECK(waits[i] == HubContinuationWait(wait));
         const std::size_t left = stream.size() - start;
         switch (outcome) {
-        case HubFrameOutcome::Frame:
-            CheckFrame(stream, start, header, data);
-            FUZZ_CHECK(source.Position() == start + kHubWireHeaderSize + header.Length);
-            continue;
-        case HubFrameOutcome::NoMessage:
-            FUZZ_CHECK(left == 0 && !closesAtEnd);
-            return 0;
-        case HubFrameOutcome::Broken:
-            FUZZ_CHECK(closesAtEnd && source.Position() == stream.size());
-            return 0;
-        case HubFrameOutcome::CutOff:
-            FUZZ_CHECK(!closesAtEnd && left > 0 && source.Position() == stream.size());
-            return 0;
-        case HubFrameOutcome::TooLong:
-            FUZZ_CHECK(left >= kHubWireHeaderSize && source.Position() == start + kHubWireHeaderSize);
-            FUZZ_CHECK(header.Length > kHubLongestData);
-            return 0;
-        case HubFrameOutcome::NoMemory:
-            FUZZ_CHECK(false);
+            case HubFrameOutcome::Frame:
+                CheckFrame(stream, start, header, data);
+                FUZZ_CHECK(source.Position() == start + kHubWireHeaderSize + header.Length);
+                continue;
+            case HubFrameOutcome::NoMessage: FUZZ_CHECK(left == 0 && !closesAtEnd); return 0;
+            case HubFrameOutcome::Broken: FUZZ_CHECK(closesAtEnd && source.Position() == stream.size()); return 0;
+            case HubFrameOutcome::CutOff:
+                FUZZ_CHECK(!closesAtEnd && left > 0 && source.Position() == stream.size());
+                return 0;
+            case HubFrameOutcome::TooLong:
+                FUZZ_CHECK(left >= kHubWireHeaderSize && source.Position() == start + kHubWireHeaderSize);
+                FUZZ_CHECK(header.Length > kHubLongestData);
+                return 0;
+            case HubFrameOutcome::NoMemory: FUZZ_CHECK(false);
         }
     }
 }

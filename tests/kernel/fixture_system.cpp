@@ -24,8 +24,8 @@ SignalParamNode DataParam;
 TimerNode T1, TP, ST;
 SignalParamNode TPParam;
 VariableNode SenderCount, ReceiverValue, SrvLevel;
-PathNode ChEnvA, ChAEnv, GateSender, RouteA, RouteARev, ChAB, ChBA, RouteB, RouteBRev, ChAServed, ChServedA,
-    RouteOut, RouteOutRev, RouteLoop, ChLoop1, ChLoop2;
+PathNode ChEnvA, ChAEnv, GateSender, RouteA, RouteARev, ChAB, ChBA, RouteB, RouteBRev, ChAServed, ChServedA, RouteOut,
+    RouteOutRev, RouteLoop, ChLoop1, ChLoop2;
 
 SymbolNode* EnvOutPaths[] = {&ChEnvA, nullptr};
 
@@ -145,9 +145,7 @@ void continuousSignal(ProcessInstance*, i32* priority, SymbolNode** owner, i32* 
 
 void countParamFree(SignalRec*) { ++ParamFrees; }
 
-i32 tpEqual(SignalRec* a, SignalRec* b) {
-    return reinterpret_cast<TPRec*>(a)->Key == reinterpret_cast<TPRec*>(b)->Key;
-}
+i32 tpEqual(SignalRec* a, SignalRec* b) { return reinterpret_cast<TPRec*>(a)->Key == reinterpret_cast<TPRec*>(b)->Key; }
 
 // ---------------------------------------------------------------------------
 // Node builders.
@@ -179,8 +177,8 @@ void process(ProcessNode& p, SymbolNode* parent, const char* name, StateNode** s
     p.GRReference = "";
 }
 
-void state(StateNode& s, SymbolNode* parent, const char* name, i32 number, unsigned char* actions,
-           i32* restarts, u32* counters, u32 flags = 0, StateNode* super = nullptr) {
+void state(StateNode& s, SymbolNode* parent, const char* name, i32 number, unsigned char* actions, i32* restarts,
+           u32* counters, u32 flags = 0, StateNode* super = nullptr) {
     head(s, xStateEC, parent, name);
     s.StateNumber = number;
     s.InputAction = actions;
@@ -214,8 +212,8 @@ void variable(VariableNode& v, SymbolNode* parent, const char* name, u32 offset)
     v.Offset = offset;
 }
 
-void path(PathNode& p, u32 kind, SymbolNode* parent, const char* name, SymbolNode** signals,
-          SymbolNode** destinations, PathNode* reverse) {
+void path(PathNode& p, u32 kind, SymbolNode* parent, const char* name, SymbolNode** signals, SymbolNode** destinations,
+          PathNode* reverse) {
     head(p, kind, parent, name);
     p.SignalList = signals;
     p.Destinations = destinations;
@@ -276,8 +274,8 @@ void build() {
     SenderGuarded.EnablingConditionFn = enablingCondition;
     SenderGuarded.ContinuousSignalFn = continuousSignal;
 
-    process(Receiver, &BlockB, "Receiver", ReceiverStates, ReceiverInputs, 3, ReceiverOut, 2, 50,
-            sizeof(ReceiverInst), ReceiverSymbols, &ReceiverLive, &ReceiverFree);
+    process(Receiver, &BlockB, "Receiver", ReceiverStates, ReceiverInputs, 3, ReceiverOut, 2, 50, sizeof(ReceiverInst),
+            ReceiverSymbols, &ReceiverLive, &ReceiverFree);
     signal(ReceiverStart, xStartUpSignalEC, &BlockB, "-", xSignalHeaderSize, &ReceiverStartFree);
     variable(ReceiverValue, &Receiver, "Value", offsetof(ReceiverInst, Value));
     state(ReceiverReady, &Receiver, "Ready", 1, ReadyActions, ReadyRestarts, ReadyCounts);
@@ -317,13 +315,55 @@ void build() {
 
 // Registration order gives the child order of the tree.
 void registerAll() {
-    for (SymbolNode* node : std::initializer_list<SymbolNode*>{
-             &System, &Ping, &Saved, &Prio, &Data, &DataParam, &ToEnv, &Loop, &Unlisted, &ChEnvA, &ChAEnv,
-             &ChAB, &ChBA, &ChAServed, &ChServedA, &ChLoop1, &ChLoop2, &BlockA, &RouteA, &RouteARev,
-             &RouteOut, &RouteOutRev, &RouteLoop, &Sender, &SenderStart, &GateSender, &SenderCount, &T1, &TP,
-             &TPParam, &SenderIdle, &SenderWaiting, &SenderSub, &SenderGuarded, &BlockB, &RouteB, &RouteBRev,
-             &Receiver, &ReceiverStart, &ReceiverValue, &ReceiverReady, &Served, &ServedStart, &Srv, &SrvLevel,
-             &ST, &SrvIdle, &Proc, &ProcWait}) {
+    for (SymbolNode* node : std::initializer_list<SymbolNode*>{&System,
+                                                               &Ping,
+                                                               &Saved,
+                                                               &Prio,
+                                                               &Data,
+                                                               &DataParam,
+                                                               &ToEnv,
+                                                               &Loop,
+                                                               &Unlisted,
+                                                               &ChEnvA,
+                                                               &ChAEnv,
+                                                               &ChAB,
+                                                               &ChBA,
+                                                               &ChAServed,
+                                                               &ChServedA,
+                                                               &ChLoop1,
+                                                               &ChLoop2,
+                                                               &BlockA,
+                                                               &RouteA,
+                                                               &RouteARev,
+                                                               &RouteOut,
+                                                               &RouteOutRev,
+                                                               &RouteLoop,
+                                                               &Sender,
+                                                               &SenderStart,
+                                                               &GateSender,
+                                                               &SenderCount,
+                                                               &T1,
+                                                               &TP,
+                                                               &TPParam,
+                                                               &SenderIdle,
+                                                               &SenderWaiting,
+                                                               &SenderSub,
+                                                               &SenderGuarded,
+                                                               &BlockB,
+                                                               &RouteB,
+                                                               &RouteBRev,
+                                                               &Receiver,
+                                                               &ReceiverStart,
+                                                               &ReceiverValue,
+                                                               &ReceiverReady,
+                                                               &Served,
+                                                               &ServedStart,
+                                                               &Srv,
+                                                               &SrvLevel,
+                                                               &ST,
+                                                               &SrvIdle,
+                                                               &Proc,
+                                                               &ProcWait}) {
         xAddSymbolNode(node);
     }
 }

@@ -87,8 +87,8 @@ extern SignalParamNode DataParam;
 extern TimerNode T1, TP, ST;  // T1 and TP belong to Sender, ST to Srv
 extern SignalParamNode TPParam;
 extern VariableNode SenderCount, ReceiverValue, SrvLevel;
-extern PathNode ChEnvA, ChAEnv, GateSender, RouteA, RouteARev, ChAB, ChBA, RouteB, RouteBRev, ChAServed,
-    ChServedA, RouteOut, RouteOutRev, RouteLoop, ChLoop1, ChLoop2;
+extern PathNode ChEnvA, ChAEnv, GateSender, RouteA, RouteARev, ChAB, ChBA, RouteB, RouteBRev, ChAServed, ChServedA,
+    RouteOut, RouteOutRev, RouteLoop, ChLoop1, ChLoop2;
 // The generated list of paths from the environment into the system.
 extern SymbolNode* EnvOutPaths[];
 

@@ -44,7 +44,7 @@ class FoundPathsTest : public KernelTest {};
 TEST_F(FoundPathsTest, APathIsFoundAgainAsItWasFoundFirst) {
     // Searches that share their signal, their sender or their receiver.
     const std::vector<Search> searches = {
-        {&Ping, &Sender, &Receiver}, {&Ping, &Sender, &Served},   {&Unlisted, &Sender, &Receiver},
+        {&Ping, &Sender, &Receiver}, {&Ping, &Sender, &Served},     {&Unlisted, &Sender, &Receiver},
         {&ToEnv, &Sender, EnvNode},  {&Unlisted, EnvNode, &Sender},
     };
     std::vector<Found> first;

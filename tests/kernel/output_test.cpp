@@ -33,18 +33,37 @@ struct PathCase {
 
 TEST_F(OutputTest, PathSearch) {
     const std::vector<PathCase> cases = {
-        {"route, channel, route", &Ping, &Sender, &Receiver, {}, 1,
-         {"Sender", "RouteA", "ChAB", "RouteB", "Receiver"}},
-        {"a route delivers signals the receiver does not list", &Unlisted, &Sender, &Receiver, {}, 1,
+        {"route, channel, route", &Ping, &Sender, &Receiver, {}, 1, {"Sender", "RouteA", "ChAB", "RouteB", "Receiver"}},
+        {"a route delivers signals the receiver does not list",
+         &Unlisted,
+         &Sender,
+         &Receiver,
+         {},
+         1,
          {"Sender", "RouteA", "ChAB", "RouteB", "Receiver"}},
         {"a channel does not", &Unlisted, &Sender, &Served, {}, -1, {}},
-        {"other processes on the way are passed over", &Ping, &Sender, &Served, {}, 1,
+        {"other processes on the way are passed over",
+         &Ping,
+         &Sender,
+         &Served,
+         {},
+         1,
          {"Sender", "RouteA", "ChAServed", "Served"}},
-        {"from the environment through a process gate", &Unlisted, EnvNode, &Sender, {}, 1,
+        {"from the environment through a process gate",
+         &Unlisted,
+         EnvNode,
+         &Sender,
+         {},
+         1,
          {"env", "ChEnvA", "GateSender", "Sender"}},
         {"to the environment", &ToEnv, &Sender, EnvNode, {}, 1, {"Sender", "RouteOut", "ChAEnv", "env"}},
         {"no path carries the signal", &Saved, &Sender, &Receiver, {}, -1, {}},
-        {"VIA the carrying route", &Ping, &Sender, &Receiver, {&RouteA}, 1,
+        {"VIA the carrying route",
+         &Ping,
+         &Sender,
+         &Receiver,
+         {&RouteA},
+         1,
          {"Sender", "RouteA", "ChAB", "RouteB", "Receiver"}},
         {"VIA a route that does not carry it", &Ping, &Sender, &Receiver, {&RouteOut}, -1, {}},
         {"a service to its own process", &Ping, &Srv, &Served, {}, 1, {}},
@@ -108,8 +127,7 @@ TEST_F(OutputTest, ReceiverResolution) {
         const PId from = c.Sender == &Sender ? sender->Self : c.Sender == &Receiver ? receiver->Self : EnvPId;
         int found = -1;
         int depth = -1;
-        const PId to =
-            xResolveReceiver(c.Signal, from, via.empty() ? nullptr : via.data(), &found, PathBuffer, &depth);
+        const PId to = xResolveReceiver(c.Signal, from, via.empty() ? nullptr : via.data(), &found, PathBuffer, &depth);
         EXPECT_EQ(found, c.Expected != nullptr ? 1 : 0) << c.Name;
         const PId expected = c.Expected == &Sender     ? sender->Self
                              : c.Expected == &Receiver ? receiver->Self
@@ -263,8 +281,7 @@ TEST_F(OutputTest, DeliveryToALocalInstance) {
 TEST_F(OutputTest, OutputWithoutReceiverClause) {
     ProcessInstance* sender = Started(&Sender);
     ProcessInstance* receiver = Started(&Receiver);
-    EXPECT_EQ(xOutputSignalOutcome(xNewSignal(&Ping, NotDefinedPId, sender->Self), nullptr),
-              xOutputOutcome::Queued);
+    EXPECT_EQ(xOutputSignalOutcome(xNewSignal(&Ping, NotDefinedPId, sender->Self), nullptr), xOutputOutcome::Queued);
     EXPECT_EQ(PortNodes(sender), (std::vector<SymbolNode*>{&Ping}));
 
     SymbolNode* via[] = {&RouteARev, nullptr};
@@ -319,8 +336,7 @@ TEST_F(OutputTest, EnvironmentPortKeepsTwentySignals) {
 
     // A PId of another simulator is the environment too.
     const PId outside = {xOwnProcessNumber() + 1, 7};
-    EXPECT_EQ(xOutputSignalOutcome(xNewSignal(&ToEnv, outside, sender->Self), nullptr),
-              xOutputOutcome::ToEnvironment);
+    EXPECT_EQ(xOutputSignalOutcome(xNewSignal(&ToEnv, outside, sender->Self), nullptr), xOutputOutcome::ToEnvironment);
 }
 
 // Without an environment instance a signal for the environment is released.
@@ -336,8 +352,7 @@ TEST_F(OutputTest, EnvironmentSignalWithoutEnvironmentInstanceIsReleased) {
     const PId savedEnv = EnvPId;
     EnvPId = NullPId;
     const PId outside = {xOwnProcessNumber() + 1, 7};
-    EXPECT_EQ(xOutputSignalOutcome(xNewSignal(&ToEnv, outside, sender->Self), nullptr),
-              xOutputOutcome::ToEnvironment);
+    EXPECT_EQ(xOutputSignalOutcome(xNewSignal(&ToEnv, outside, sender->Self), nullptr), xOutputOutcome::ToEnvironment);
     EnvPId = savedEnv;
     EXPECT_EQ(portLength(), before);
 }

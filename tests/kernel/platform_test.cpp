@@ -81,9 +81,8 @@ struct WaitCase {
 };
 
 void PrintTo(const WaitCase& c, std::ostream* out) {
-    *out << std::boolalpha << "{" << (c.input == ConsoleInput::Kind::Terminal ? "terminal" : "pipe")
-         << ", line typed " << c.lineTyped << ", batch " << c.batch << ", ticks " << c.ticks << ", expected "
-         << c.expected << "}";
+    *out << std::boolalpha << "{" << (c.input == ConsoleInput::Kind::Terminal ? "terminal" : "pipe") << ", line typed "
+         << c.lineTyped << ", batch " << c.batch << ", ticks " << c.ticks << ", expected " << c.expected << "}";
 }
 
 class WaitOrKey : public testing::TestWithParam<WaitCase> {};
@@ -96,21 +95,20 @@ TEST_P(WaitOrKey, AnswersByConsoleAndBatchMode) {
 }
 
 using enum ConsoleInput::Kind;
-INSTANTIATE_TEST_SUITE_P(
-    KernelUtil, WaitOrKey,
-    testing::Values(
-        // A terminal: the key test proper.
-        WaitCase{"TerminalIdleTestOnce", Terminal, false, false, 0, 0},
-        WaitCase{"TerminalKeyTestOnce", Terminal, true, false, 0, 1},
-        WaitCase{"TerminalIdleTimedWaitEnds", Terminal, false, false, 10000, 0},
-        WaitCase{"TerminalKeyTimedWait", Terminal, true, false, 100000, 1},
-        // Batch mode answers a wait at once but leaves the single test alone.
-        WaitCase{"BatchTimedWait", Terminal, false, true, 100000, 1},
-        WaitCase{"BatchTestOnce", Terminal, false, true, 0, 0},
-        // A pipe has lines, never keys: the reader goes on at once.
-        WaitCase{"PipeTestOnce", Pipe, true, false, 0, 0},
-        WaitCase{"PipeTimedWait", Pipe, false, false, 100000, 1}),
-    [](const testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(KernelUtil, WaitOrKey,
+                         testing::Values(
+                             // A terminal: the key test proper.
+                             WaitCase{"TerminalIdleTestOnce", Terminal, false, false, 0, 0},
+                             WaitCase{"TerminalKeyTestOnce", Terminal, true, false, 0, 1},
+                             WaitCase{"TerminalIdleTimedWaitEnds", Terminal, false, false, 10000, 0},
+                             WaitCase{"TerminalKeyTimedWait", Terminal, true, false, 100000, 1},
+                             // Batch mode answers a wait at once but leaves the single test alone.
+                             WaitCase{"BatchTimedWait", Terminal, false, true, 100000, 1},
+                             WaitCase{"BatchTestOnce", Terminal, false, true, 0, 0},
+                             // A pipe has lines, never keys: the reader goes on at once.
+                             WaitCase{"PipeTestOnce", Pipe, true, false, 0, 0},
+                             WaitCase{"PipeTimedWait", Pipe, false, false, 100000, 1}),
+                         [](const testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.name); });
 
 TEST(KernelUtil, AllocZeroBytesGivesNullAndFreeOfNullIsHarmless) {
     EXPECT_EQ(xAlloc(0), nullptr);
@@ -146,9 +144,7 @@ TEST(KernelUtil, ReallocKeepsTheContentsAndZeroBytesFreeTheBlock) {
     xFree(&made);
 }
 
-TEST(KernelUtil, OwnProcessNumberIsTheProcessId) {
-    EXPECT_EQ(xOwnProcessNumber(), static_cast<u32>(getpid()));
-}
+TEST(KernelUtil, OwnProcessNumberIsTheProcessId) { EXPECT_EQ(xOwnProcessNumber(), static_cast<u32>(getpid())); }
 
 TEST(Platform, CurrentDirectoryRoundTripsAndReportsErrors) {
     std::string start;

@@ -42,8 +42,7 @@ protected:
 
 TEST_F(Reports, OutputToNullWarnsWithoutReceiverLineAndShowsTheSendersContext) {
     ProcessInstance* sender = Started(&Sender);
-    const std::string text =
-        printed([&] { xOutputSignal(xNewSignal(&Ping, NullPId, sender->Self), nullptr); });
+    const std::string text = printed([&] { xOutputSignal(xNewSignal(&Ping, NullPId, sender->Self), nullptr); });
     EXPECT_EQ(text, kWarning +
                         "\nWarning in SDL Output of signal Ping\n"
                         "Signal sent to NULL, signal discarded\n"
@@ -95,8 +94,7 @@ TEST_P(OutputWarningReason, FollowsTheSignalLine) {
 INSTANTIATE_TEST_SUITE_P(
     Reports, OutputWarningReason,
     testing::Values(WarningCase{1, -1, "No path to receiver, signal discarded\n"},
-                    WarningCase{1, 0, "No possible receiver found, signal discarded\n"},
-                    WarningCase{1, 1, ""},
+                    WarningCase{1, 0, "No possible receiver found, signal discarded\n"}, WarningCase{1, 1, ""},
                     WarningCase{2, 0, "Signal sent to environment, signal discarded\n"},
                     WarningCase{3, 0, "Signal sent to stopped process instance. Signal discarded\n"},
                     WarningCase{4, 0, "Signal sent to NULL, signal discarded\n"},
@@ -158,29 +156,29 @@ TEST_P(ReportText, WhileStoppedOnlyTheRangeAndOperatorErrorsAreQuiet) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reports, ReportText,
-    testing::Values(
-        ReportCase{"Operator", [] { xOperatorError("Division", "Division by zero"); }, kError,
-                   "\nError in SDL Operator:\n  Division\n  Division by zero\n", true},
-        ReportCase{"AssignRange", [] { xAssignRangeError(&xTI_Natural, &minusOne); }, kError,
-                   "\nError in assignment in sort Natural:\n  -1 out of range\n", true},
-        ReportCase{"IndexRange", [] { xIndexRangeError(&xTI_Integer, &three); }, kError,
-                   "\nError in SDL array index in sort Integer:\n  3 out of range\n", true},
-        ReportCase{"Assertion", [] { xAssertionFailed("Count > 0"); }, kAssertion,
-                   "\nAssertion is false:\nCount > 0\n", false},
-        ReportCase{"User", [] { xUserError(4); }, kError, "\nUser specified error: SDL error expression found\n\n",
-                   false},
-        ReportCase{"UnionTagAssign", [] { xUnionTagError("Alt", &three, &xTI_Integer, 1); }, kError,
-                   "\nIllegal #UNION tag value for assignment to component Alt.\nTag value is 3\n", false},
-        ReportCase{"UnionTagAccess", [] { xUnionTagError("Alt", &three, &xTI_Integer, 0); }, kError,
-                   "\nIllegal #UNION tag value for access to component Alt.\nTag value is 3\n", false},
-        ReportCase{"NotPresent", [] { xNotPresentError("Opt"); }, kError,
-                   "\nError when accessing component Opt. Component is not Present.\n", false},
-        ReportCase{"Coding", [] { xCodingError("BER ", "length"); }, kError,
-                   "\nError when encoding or decoding BER length\n", false},
-        ReportCase{"NotActive", [] { xNotActiveError("Alt", &three, &xTI_Integer); }, kError,
-                   "\nComponent Alt is not active.\nPresent is 3\n", false},
-        ReportCase{"NullDeref", [] { xNullDerefError(); }, kError,
-                   "\nDereferencing of NULL pointer.\nPointer assigned new data area at address .\n", false}),
+    testing::Values(ReportCase{"Operator", [] { xOperatorError("Division", "Division by zero"); }, kError,
+                               "\nError in SDL Operator:\n  Division\n  Division by zero\n", true},
+                    ReportCase{"AssignRange", [] { xAssignRangeError(&xTI_Natural, &minusOne); }, kError,
+                               "\nError in assignment in sort Natural:\n  -1 out of range\n", true},
+                    ReportCase{"IndexRange", [] { xIndexRangeError(&xTI_Integer, &three); }, kError,
+                               "\nError in SDL array index in sort Integer:\n  3 out of range\n", true},
+                    ReportCase{"Assertion", [] { xAssertionFailed("Count > 0"); }, kAssertion,
+                               "\nAssertion is false:\nCount > 0\n", false},
+                    ReportCase{"User", [] { xUserError(4); }, kError,
+                               "\nUser specified error: SDL error expression found\n\n", false},
+                    ReportCase{"UnionTagAssign", [] { xUnionTagError("Alt", &three, &xTI_Integer, 1); }, kError,
+                               "\nIllegal #UNION tag value for assignment to component Alt.\nTag value is 3\n", false},
+                    ReportCase{"UnionTagAccess", [] { xUnionTagError("Alt", &three, &xTI_Integer, 0); }, kError,
+                               "\nIllegal #UNION tag value for access to component Alt.\nTag value is 3\n", false},
+                    ReportCase{"NotPresent", [] { xNotPresentError("Opt"); }, kError,
+                               "\nError when accessing component Opt. Component is not Present.\n", false},
+                    ReportCase{"Coding", [] { xCodingError("BER ", "length"); }, kError,
+                               "\nError when encoding or decoding BER length\n", false},
+                    ReportCase{"NotActive", [] { xNotActiveError("Alt", &three, &xTI_Integer); }, kError,
+                               "\nComponent Alt is not active.\nPresent is 3\n", false},
+                    ReportCase{"NullDeref", [] { xNullDerefError(); }, kError,
+                               "\nDereferencing of NULL pointer.\nPointer assigned new data area at address .\n",
+                               false}),
     [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Reports, DecisionErrorPutsTheRunningInstanceIntoTheDecisionErrorState) {

@@ -167,11 +167,11 @@ TEST_F(Startup, RootHoldsTheEnvironmentThePackageAndTheSystemInThatOrder) {
 }
 
 TEST_F(Startup, PredefinedPackageListsItsSortsInTableOrder) {
-    EXPECT_EQ(ChildNames(&xPredefinedPackage),
-              (std::vector<std::string>{"boolean", "bit", "bit_string", "character", "charstring", "duration",
-                                        "IA5String", "integer", "natural", "null", "NumericString",
-                                        "object_identifier", "octet", "octet_string", "pid", "PrintableString",
-                                        "real", "time", "VisibleString"}));
+    EXPECT_EQ(
+        ChildNames(&xPredefinedPackage),
+        (std::vector<std::string>{"boolean", "bit", "bit_string", "character", "charstring", "duration", "IA5String",
+                                  "integer", "natural", "null", "NumericString", "object_identifier", "octet",
+                                  "octet_string", "pid", "PrintableString", "real", "time", "VisibleString"}));
     EXPECT_EQ(ChildNames(&xSortBoolean), (std::vector<std::string>{"false", "true"}));
     EXPECT_EQ(xLiteralTrue.Value, 1u);
 }

@@ -30,27 +30,26 @@ TEST_P(PlusTime, NormalisesTheSum) {
     EXPECT_EQ(parts(xPlusTime(c.a, c.b)), parts(c.sum));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TimeArithmetic, PlusTime,
-    testing::Values(PlusCase{{1, 500000000}, {0, 500000000}, {2, 0}},
-                    PlusCase{{0, 500000000}, {-1, 0}, {0, -500000000}},
-                    PlusCase{{1, 999999999}, {0, 1}, {2, 0}},
-                    PlusCase{{2, 0}, {-1, -500000000}, {0, 500000000}},
-                    PlusCase{{-1, -500000000}, {-1, -500000000}, {-3, 0}},
-                    // Zero seconds go with nanoseconds of either sign.
-                    PlusCase{{0, -300000000}, {0, 500000000}, {0, 200000000}},
-                    PlusCase{{0, 300000000}, {0, -500000000}, {0, -200000000}},
-                    PlusCase{{-1, 0}, {0, -500000000}, {-1, -500000000}},
-                    PlusCase{{0, 0}, {0, 0}, {0, 0}},
-                    // The largest time plus a fraction stays later than it.
-                    PlusCase{{kMaxSeconds, 0}, {0, 500000000}, {kMaxSeconds, 500000000}},
-                    // Beyond the range of the seconds the sum stays at the
-                    // latest or earliest time instead of wrapping.
-                    PlusCase{{kMaxSeconds, 999999999}, {0, 1}, {kMaxSeconds, 999999999}},
-                    PlusCase{{60, 0}, {kMaxSeconds, 0}, {kMaxSeconds, 999999999}},
-                    PlusCase{{kMaxSeconds - 1, 999999999}, {0, 1}, {kMaxSeconds, 0}},
-                    PlusCase{{kMinSeconds, 0}, {-1, 0}, {kMinSeconds, -999999999}},
-                    PlusCase{{kMinSeconds, 0}, {0, -999999999}, {kMinSeconds, -999999999}}));
+INSTANTIATE_TEST_SUITE_P(TimeArithmetic, PlusTime,
+                         testing::Values(PlusCase{{1, 500000000}, {0, 500000000}, {2, 0}},
+                                         PlusCase{{0, 500000000}, {-1, 0}, {0, -500000000}},
+                                         PlusCase{{1, 999999999}, {0, 1}, {2, 0}},
+                                         PlusCase{{2, 0}, {-1, -500000000}, {0, 500000000}},
+                                         PlusCase{{-1, -500000000}, {-1, -500000000}, {-3, 0}},
+                                         // Zero seconds go with nanoseconds of either sign.
+                                         PlusCase{{0, -300000000}, {0, 500000000}, {0, 200000000}},
+                                         PlusCase{{0, 300000000}, {0, -500000000}, {0, -200000000}},
+                                         PlusCase{{-1, 0}, {0, -500000000}, {-1, -500000000}},
+                                         PlusCase{{0, 0}, {0, 0}, {0, 0}},
+                                         // The largest time plus a fraction stays later than it.
+                                         PlusCase{{kMaxSeconds, 0}, {0, 500000000}, {kMaxSeconds, 500000000}},
+                                         // Beyond the range of the seconds the sum stays at the
+                                         // latest or earliest time instead of wrapping.
+                                         PlusCase{{kMaxSeconds, 999999999}, {0, 1}, {kMaxSeconds, 999999999}},
+                                         PlusCase{{60, 0}, {kMaxSeconds, 0}, {kMaxSeconds, 999999999}},
+                                         PlusCase{{kMaxSeconds - 1, 999999999}, {0, 1}, {kMaxSeconds, 0}},
+                                         PlusCase{{kMinSeconds, 0}, {-1, 0}, {kMinSeconds, -999999999}},
+                                         PlusCase{{kMinSeconds, 0}, {0, -999999999}, {kMinSeconds, -999999999}}));
 
 TEST(TimeArithmetic, SubtractionAddsTheNegatedDuration) {
     EXPECT_EQ(parts(xNegDuration({1, 500000000})), parts({-1, -500000000}));
@@ -96,8 +95,8 @@ struct RealCase {
 };
 
 void PrintTo(const RealCase& c, std::ostream* out) {
-    *out << "(" << c.d.Seconds << ", " << c.d.NanoSeconds << ") " << (c.divide ? "/ " : "* ") << std::setprecision(15) << c.r << " = ("
-         << c.result.Seconds << ", " << c.result.NanoSeconds << ")";
+    *out << "(" << c.d.Seconds << ", " << c.d.NanoSeconds << ") " << (c.divide ? "/ " : "* ") << std::setprecision(15)
+         << c.r << " = (" << c.result.Seconds << ", " << c.result.NanoSeconds << ")";
 }
 
 class DurationByReal : public testing::TestWithParam<RealCase> {};
@@ -113,12 +112,11 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 INSTANTIATE_TEST_SUITE_P(
     TimeArithmetic, DurationByReal,
     testing::Values(RealCase{{60, 0}, 0.5, false, {30, 0}}, RealCase{{1, 500000000}, 2.0, false, {3, 0}},
-                    RealCase{{-1, -500000000}, 1.0, false, {-1, -500000000}},
-                    RealCase{{60, 0}, 4.0, true, {15, 0}},
+                    RealCase{{-1, -500000000}, 1.0, false, {-1, -500000000}}, RealCase{{60, 0}, 4.0, true, {15, 0}},
                     // 2147483647 seconds or more: (0, 0), silently.
-                    RealCase{{1, 0}, 2147483647.0, false, {0, 0}},
-                    RealCase{{kMaxSeconds, 0}, 1.0, false, {0, 0}}, RealCase{{1, 0}, 1e-10, true, {0, 0}},
-                    RealCase{{1, 0}, 0.0, true, {0, 0}}, RealCase{{1, 0}, kInf, false, {0, 0}},
+                    RealCase{{1, 0}, 2147483647.0, false, {0, 0}}, RealCase{{kMaxSeconds, 0}, 1.0, false, {0, 0}},
+                    RealCase{{1, 0}, 1e-10, true, {0, 0}}, RealCase{{1, 0}, 0.0, true, {0, 0}},
+                    RealCase{{1, 0}, kInf, false, {0, 0}},
                     // Below the smallest second and not a number: also (0, 0).
                     RealCase{{-1, 0}, 0.0, true, {0, 0}}, RealCase{{kMinSeconds, 0}, 2.0, false, {0, 0}},
                     RealCase{{1, 0}, kNaN, false, {0, 0}}));

@@ -59,9 +59,16 @@ TEST_F(SymbolTableTest, RegistrationClearsCountersByKind) {
 
 TEST(EntityKindName, DisplayNames) {
     const std::vector<std::pair<u32, std::string>> cases = {
-        {0, "Remote variable"}, {2, "Signalroute"}, {12, "Process"},     {17, "Startup signal"},
-        {19, "Type"},           {20, "Type"},        {25, "Channel"},     {29, "Synthesized variable"},
-        {30, ""},               {1000, ""},
+        {0, "Remote variable"},
+        {2, "Signalroute"},
+        {12, "Process"},
+        {17, "Startup signal"},
+        {19, "Type"},
+        {20, "Type"},
+        {25, "Channel"},
+        {29, "Synthesized variable"},
+        {30, ""},
+        {1000, ""},
     };
     for (const auto& [kind, name] : cases) EXPECT_EQ(xEntityKindName(kind), name) << kind;
 }
@@ -192,7 +199,7 @@ struct VirtualCase {
     SymbolNode* target;
     SymbolNode* scope;  // the defining scope: the first enclosing unit whose type chain holds the target
     int index;
-    void* entry;        // NULL: none
+    void* entry;  // NULL: none
 };
 
 void PrintTo(const VirtualCase& c, std::ostream* out) {
@@ -207,18 +214,17 @@ TEST_P(VirtualEntry, ComesFromTheTableOfTheDefiningScope) {
     EXPECT_EQ(xVirtualEntry(c.node, c.target, c.index), c.entry);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scopes, VirtualEntry,
-    testing::Values(
-        // A system keeps its table in the first word, every other unit in the second.
-        VirtualCase{"SystemFromTheState", &vState, &vSystem, &vSystem, 1, &entryB},
-        VirtualCase{"BlockTypeInTheBlock", &vState, &vBlockType, &vBlock, 0, &entryC},
-        VirtualCase{"BlockTypeOfTheNodeItself", &vBlock, &vBlockType, &vBlock, 0, &entryC},
-        VirtualCase{"ProcessWithoutTable", &vState, &vProcessType, &vProcess, 0, nullptr},
-        VirtualCase{"StateHasNoWords", &vState, &vState, &vState, 0, nullptr},
-        VirtualCase{"NegativeIndex", &vState, &vSystem, &vSystem, -1, nullptr},
-        VirtualCase{"TargetBelowTheNode", &vBlock, &vProcess, nullptr, 0, nullptr}),
-    [](const testing::TestParamInfo<VirtualCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Scopes, VirtualEntry,
+                         testing::Values(
+                             // A system keeps its table in the first word, every other unit in the second.
+                             VirtualCase{"SystemFromTheState", &vState, &vSystem, &vSystem, 1, &entryB},
+                             VirtualCase{"BlockTypeInTheBlock", &vState, &vBlockType, &vBlock, 0, &entryC},
+                             VirtualCase{"BlockTypeOfTheNodeItself", &vBlock, &vBlockType, &vBlock, 0, &entryC},
+                             VirtualCase{"ProcessWithoutTable", &vState, &vProcessType, &vProcess, 0, nullptr},
+                             VirtualCase{"StateHasNoWords", &vState, &vState, &vState, 0, nullptr},
+                             VirtualCase{"NegativeIndex", &vState, &vSystem, &vSystem, -1, nullptr},
+                             VirtualCase{"TargetBelowTheNode", &vBlock, &vProcess, nullptr, 0, nullptr}),
+                         [](const testing::TestParamInfo<VirtualCase>& info) { return std::string(info.param.name); });
 
 // The environment's path array grows by its room, which doubles from 20; the
 // first growth copies the generated array without freeing it. The entries keep

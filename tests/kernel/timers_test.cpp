@@ -118,7 +118,8 @@ TEST_F(TimersTest, TimeBeyondTheLargestIsRefused) {
     const std::vector<Case> cases = {
         {MaxTime, false,
          frame + "\nError in SDL Set: Timer T1\n  Time 2147483647.000000000 is beyond the largest time\n" + context},
-        {{MaxTime.Seconds, 1}, false,
+        {{MaxTime.Seconds, 1},
+         false,
          frame + "\nError in SDL Set: Timer T1\n  Time 2147483647.000000001 is beyond the largest time\n" + context},
         {MaxTime, true,
          frame + "\nError in SDL Set: Timer TP\n  Time 2147483647.000000000 is beyond the largest time\n" + context},

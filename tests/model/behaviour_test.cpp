@@ -89,18 +89,17 @@ TEST_P(ClockTicks, CarryIntoTheHourAndWrapAtMidnight) {
     EXPECT_EQ(last, c.LastOutput);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Wakeminder, ClockTicks,
-    testing::Values(TickCase{"OneMinute", 0, 0, 1, "60 iTimeToShow(0,1)\n"},
-                    TickCase{"IntoTheNextHour", 9, 59, 1, "60 iTimeToShow(10,0)\n"},
-                    TickCase{"AtMidnight", 23, 59, 1, "60 iTimeToShow(0,0)\n"},
-                    TickCase{"AnHour", 0, 0, 60, "3600 iTimeToShow(1,0)\n"},
-                    TickCase{"AFullDay", 0, 0, 1440, "86400 iTimeToShow(0,0)\n"},
-                    TickCase{"TwoDaysAndAMinute", 12, 30, 2881, "172860 iTimeToShow(12,31)\n"},
-                    // One step short of each carry.
-                    TickCase{"ToTheLastMinute", 9, 58, 1, "60 iTimeToShow(9,59)\n"},
-                    TickCase{"IntoTheLastHour", 22, 59, 1, "60 iTimeToShow(23,0)\n"}),
-    [](const testing::TestParamInfo<TickCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Wakeminder, ClockTicks,
+                         testing::Values(TickCase{"OneMinute", 0, 0, 1, "60 iTimeToShow(0,1)\n"},
+                                         TickCase{"IntoTheNextHour", 9, 59, 1, "60 iTimeToShow(10,0)\n"},
+                                         TickCase{"AtMidnight", 23, 59, 1, "60 iTimeToShow(0,0)\n"},
+                                         TickCase{"AnHour", 0, 0, 60, "3600 iTimeToShow(1,0)\n"},
+                                         TickCase{"AFullDay", 0, 0, 1440, "86400 iTimeToShow(0,0)\n"},
+                                         TickCase{"TwoDaysAndAMinute", 12, 30, 2881, "172860 iTimeToShow(12,31)\n"},
+                                         // One step short of each carry.
+                                         TickCase{"ToTheLastMinute", 9, 58, 1, "60 iTimeToShow(9,59)\n"},
+                                         TickCase{"IntoTheLastHour", 22, 59, 1, "60 iTimeToShow(23,0)\n"}),
+                         [](const testing::TestParamInfo<TickCase>& info) { return std::string(info.param.Name); });
 
 // A button pressed 30 s into a minute: InputMan forwards it, the clock changes
 // and the minute timer starts again from the press.
@@ -141,8 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ButtonCase{"MinuteIntoTheHour", &bMinButtonPressedNode, 12, 59, "30 iTimeToShow(13,0)\n"},
                     ButtonCase{"MinuteAtMidnight", &bMinButtonPressedNode, 23, 59, "30 iTimeToShow(0,0)\n"},
                     ButtonCase{"TenMinutes", &bMin10ButtonPressedNode, 12, 30, "30 iTimeToShow(12,40)\n"},
-                    ButtonCase{"TenMinutesIntoTheHour", &bMin10ButtonPressedNode, 12, 55,
-                               "30 iTimeToShow(13,5)\n"},
+                    ButtonCase{"TenMinutesIntoTheHour", &bMin10ButtonPressedNode, 12, 55, "30 iTimeToShow(13,5)\n"},
                     ButtonCase{"TenMinutesAtMidnight", &bMin10ButtonPressedNode, 23, 50, "30 iTimeToShow(0,0)\n"},
                     ButtonCase{"Hour", &bHourButtonPressedNode, 9, 17, "30 iTimeToShow(10,17)\n"},
                     ButtonCase{"HourAtMidnight", &bHourButtonPressedNode, 23, 17, "30 iTimeToShow(0,17)\n"},
@@ -151,8 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ButtonCase{"MinuteIntoTheLastHour", &bMinButtonPressedNode, 22, 59, "30 iTimeToShow(23,0)\n"},
                     ButtonCase{"TenMinutesToTheLastMinute", &bMin10ButtonPressedNode, 12, 49,
                                "30 iTimeToShow(12,59)\n"},
-                    ButtonCase{"TenMinutesIntoTheLastHour", &bMin10ButtonPressedNode, 22, 55,
-                               "30 iTimeToShow(23,5)\n"},
+                    ButtonCase{"TenMinutesIntoTheLastHour", &bMin10ButtonPressedNode, 22, 55, "30 iTimeToShow(23,5)\n"},
                     ButtonCase{"HourToTheLastHour", &bHourButtonPressedNode, 22, 17, "30 iTimeToShow(23,17)\n"}),
     [](const testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.Name); });
 
@@ -239,8 +236,8 @@ struct AlarmCase {
 
 void PrintTo(const AlarmCase& c, std::ostream* out) {
     *out << std::boolalpha << "{type " << (c.Type != nullptr ? c.Type->Name : "off") << ", volume " << c.Volume
-         << ", alarm " << c.AlarmHour << ":" << c.AlarmMinute << ", clock " << c.Hour << ":" << c.Minute
-         << ", output " << PrintToString(c.Output) << ", sounding " << c.Sounding << "}";
+         << ", alarm " << c.AlarmHour << ":" << c.AlarmMinute << ", clock " << c.Hour << ":" << c.Minute << ", output "
+         << PrintToString(c.Output) << ", sounding " << c.Sounding << "}";
 }
 
 class Alarm : public testing::TestWithParam<AlarmCase> {};
@@ -266,10 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
     Wakeminder, Alarm,
     testing::Values(AlarmCase{"RadioAtMidnight", &sTypeRadioSelNode, 0, 0, 0, 23, 59, "60 aRadioOn\n", true},
                     AlarmCase{"RadioInTheMorning", &sTypeRadioSelNode, 0, 6, 30, 6, 29, "60 aRadioOn\n", true},
-                    AlarmCase{"BuzzerAtVolumeOne", &sTypeBuzzerSelNode, 0, 6, 30, 6, 29, "60 aBuzzerOn(1)\n",
-                              true},
-                    AlarmCase{"BuzzerAtVolumeTwo", &sTypeBuzzerSelNode, 2, 6, 30, 6, 29, "60 aBuzzerOn(2)\n",
-                              true},
+                    AlarmCase{"BuzzerAtVolumeOne", &sTypeBuzzerSelNode, 0, 6, 30, 6, 29, "60 aBuzzerOn(1)\n", true},
+                    AlarmCase{"BuzzerAtVolumeTwo", &sTypeBuzzerSelNode, 2, 6, 30, 6, 29, "60 aBuzzerOn(2)\n", true},
                     AlarmCase{"TypeOff", nullptr, 0, 6, 30, 6, 29, "", false},
                     AlarmCase{"TypeOffSelected", &sTypeOffSelNode, 0, 6, 30, 6, 29, "", false},
                     AlarmCase{"OtherHour", &sTypeRadioSelNode, 0, 6, 30, 7, 29, "", false},
@@ -360,21 +355,20 @@ TEST_P(TypeOff, SwitchesTheSoundOffAndClearsEveryFlag) {
         RunUntil(1000);
         const ActualAlarmInstance& s = Sound();
         EXPECT_EQ(s.AlarmTypeOff, 1);
-        EXPECT_EQ(s.ActivateAlarm + s.ActivateSnooze + s.AlarmTypeRadio + s.AlarmTypeBuzzer + s.RadioIsOn +
-                      s.BuzzerIsOn,
-                  0);
+        EXPECT_EQ(
+            s.ActivateAlarm + s.ActivateSnooze + s.AlarmTypeRadio + s.AlarmTypeBuzzer + s.RadioIsOn + s.BuzzerIsOn, 0);
         EXPECT_EQ(s.SNOOZETimer, nullptr);
         return Without(TakeEnvOutput(), "iTimeToShow");
     });
     EXPECT_EQ(output, c.Output);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Wakeminder, TypeOff,
-    testing::Values(OffCase{"Radio", RadioSounding, false, "60 aRadioOn\n70 aRadioOff\n"},
-                    OffCase{"Buzzer", BuzzerSounding, false, "60 aBuzzerOn(2)\n70 aBuzzerOff\n"},
-                    OffCase{"SnoozingRadio", RadioSounding, true, "60 aRadioOn\n60 aRadioOff\n70 aRadioOff\n"}),
-    [](const testing::TestParamInfo<OffCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Wakeminder, TypeOff,
+                         testing::Values(OffCase{"Radio", RadioSounding, false, "60 aRadioOn\n70 aRadioOff\n"},
+                                         OffCase{"Buzzer", BuzzerSounding, false, "60 aBuzzerOn(2)\n70 aBuzzerOff\n"},
+                                         OffCase{"SnoozingRadio", RadioSounding, true,
+                                                 "60 aRadioOn\n60 aRadioOff\n70 aRadioOff\n"}),
+                         [](const testing::TestParamInfo<OffCase>& info) { return std::string(info.param.Name); });
 
 struct VolumeCase {
     const char* Name;
@@ -409,15 +403,14 @@ TEST_P(Volume, TakesOneToThree) {
     EXPECT_EQ(output, c.Output);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Wakeminder, Volume,
-    testing::Values(VolumeCase{"ThreeWhileSounding", true, 3, 3, "60 aBuzzerOn(3)\n"},
-                    VolumeCase{"ThreeWhileSilent", false, 3, 3, ""},
-                    VolumeCase{"OneWhileSounding", true, 1, 1, "60 aBuzzerOn(1)\n"},
-                    VolumeCase{"ZeroIgnored", true, 0, 1, ""},
-                    VolumeCase{"FourIgnored", true, 4, 1, ""},
-                    VolumeCase{"NegativeIgnored", true, -1, 1, ""}),
-    [](const testing::TestParamInfo<VolumeCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Wakeminder, Volume,
+                         testing::Values(VolumeCase{"ThreeWhileSounding", true, 3, 3, "60 aBuzzerOn(3)\n"},
+                                         VolumeCase{"ThreeWhileSilent", false, 3, 3, ""},
+                                         VolumeCase{"OneWhileSounding", true, 1, 1, "60 aBuzzerOn(1)\n"},
+                                         VolumeCase{"ZeroIgnored", true, 0, 1, ""},
+                                         VolumeCase{"FourIgnored", true, 4, 1, ""},
+                                         VolumeCase{"NegativeIgnored", true, -1, 1, ""}),
+                         [](const testing::TestParamInfo<VolumeCase>& info) { return std::string(info.param.Name); });
 
 // The trace of the tick shows each statement of the three transitions.
 TEST(Trace, TickAtMidnightShowsEveryAssignmentDecisionAndOutput) {

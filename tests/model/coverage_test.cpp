@@ -27,8 +27,8 @@ TEST(Coverage, CountsEachStartAndEachInputAtItsColumn) {
         FromEnv(bWakeButtonPressedNode);
         RunReady();
         return Coverage(TimeUpdaterNode, WaitForTimeUpdateState) + "\n" + Coverage(InputManNode, InputIdleState) +
-               "\n" + Coverage(AlarmManNode, AlarmIdleState) + "\n" +
-               Coverage(ActualAlarmNode, ActualAlarmIdleState) + "\n";
+               "\n" + Coverage(AlarmManNode, AlarmIdleState) + "\n" + Coverage(ActualAlarmNode, ActualAlarmIdleState) +
+               "\n";
     });
     // TimeUpdater: three ticks and the minute button; InputMan: both buttons;
     // AlarmMan: the time after each of the four changes and the wake button.

@@ -119,9 +119,7 @@ void RunUntil(i32 seconds, const std::function<void()>& afterEachTurn) {
     const SdlTime limit = {seconds, 0};
     StepControl.ProceedUntil = limit;
     turnWhile(
-        [&limit] {
-            return !readyQueueEmpty() || xLessEqualTime(firstExpiry(), limit) || xLessTime(xNow(), limit);
-        },
+        [&limit] { return !readyQueueEmpty() || xLessEqualTime(firstExpiry(), limit) || xLessTime(xNow(), limit); },
         afterEachTurn);
     StepControl.ProceedUntil = MaxTime;
 }

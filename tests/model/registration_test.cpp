@@ -134,9 +134,9 @@ TEST(Registration, ReadyQueueHoldsTheFourStartTransitionsInOrder) {
         for (const xLink* link = head->Suc; link != head; link = link->Suc) {
             const ProcessInstance* const p = reinterpret_cast<const ProcessInstance*>(link);
             const LocalPIdRec* const rec = xLocalRec(p->Self);
-            text += std::string(p->Node->Name) + ":" + std::to_string(rec->InstanceNo) +
-                    " block " + std::to_string(p->BlockInstNumber) + " state " + std::to_string(p->State) +
-                    " restart " + std::to_string(p->RestartAddress) + " signal " + p->Signal->Node->Name +
+            text += std::string(p->Node->Name) + ":" + std::to_string(rec->InstanceNo) + " block " +
+                    std::to_string(p->BlockInstNumber) + " state " + std::to_string(p->State) + " restart " +
+                    std::to_string(p->RestartAddress) + " signal " + p->Signal->Node->Name +
                     (p->Signal->Node == p->Node->NextSibling ? "" : " (not its start-up signal)") + "\n";
         }
         return text;
@@ -227,9 +227,9 @@ TEST_P(Paths, FollowTheRoutesAndChannels) {
     const std::string path = InFreshSimulator([&c] {
         SymbolNode* const via[] = {c.Via, nullptr};
         int depth = 0;
-        const int found = xCheckSignalPath(c.Signal, c.From != nullptr ? c.From : EnvNode,
-                                           c.To != nullptr ? c.To : EnvNode, c.Via != nullptr ? via : nullptr,
-                                           PathBuffer, &depth);
+        const int found =
+            xCheckSignalPath(c.Signal, c.From != nullptr ? c.From : EnvNode, c.To != nullptr ? c.To : EnvNode,
+                             c.Via != nullptr ? via : nullptr, PathBuffer, &depth);
         return describePath(found, depth);
     });
     EXPECT_EQ(path, c.Path);
@@ -258,8 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                  &CableToActualAlarmRoute[0], "InputMan CableToActualAlarm ActualAlarm"},
         PathCase{"WakeViaCableToAlarmMan", &bWakeHourButtonPressedNode, &InputManNode, &AlarmManNode,
                  &CableToAlarmManRoute[0], "InputMan CableToAlarmMan AlarmMan"},
-        PathCase{"NoSignalBackwardsOverARoute", &iTimeToAlarmNode, &AlarmManNode, &TimeUpdaterNode, nullptr,
-                 ""}),
+        PathCase{"NoSignalBackwardsOverARoute", &iTimeToAlarmNode, &AlarmManNode, &TimeUpdaterNode, nullptr, ""}),
     [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

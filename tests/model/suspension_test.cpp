@@ -68,9 +68,9 @@ std::string Outcome() {
     text += "AlarmMan " + std::to_string(a.InputHour) + " " + std::to_string(a.InputMinute) + " " +
             std::to_string(a.AlarmHour) + " " + std::to_string(a.AlarmMinute) + "\n";
     const ActualAlarmInstance& s = Sound();
-    for (const i32 flag : {s.ActivateAlarm, s.ActivateSnooze, s.AlarmTypeRadio, s.AlarmTypeBuzzer, s.AlarmTypeOff,
-                           s.RadioIsOn, s.BuzzerIsOn, s.SnoozeDelay.Seconds, s.TestVol, s.BuzzerVolume,
-                           ExpirySecond(s.SNOOZETimer)}) {
+    for (const i32 flag :
+         {s.ActivateAlarm, s.ActivateSnooze, s.AlarmTypeRadio, s.AlarmTypeBuzzer, s.AlarmTypeOff, s.RadioIsOn,
+          s.BuzzerIsOn, s.SnoozeDelay.Seconds, s.TestVol, s.BuzzerVolume, ExpirySecond(s.SNOOZETimer)}) {
         text += std::to_string(flag) + " ";
     }
     text += "\n";

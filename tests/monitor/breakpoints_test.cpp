@@ -8,20 +8,20 @@
 
 #include "input_fixture.h"
 #include "model/wakeminder.h"
-#include "monitor/trace/breakpoints.h"
+#include "monitor/input/monitor_io.h"
 #include "monitor/interpreter/command_table.h"
 #include "monitor/interpreter/monitor.h"
-#include "monitor/input/monitor_io.h"
 #include "monitor/scope/scope.h"
+#include "monitor/trace/breakpoints.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/values/value_writer.h"
 
 namespace {
 
+using ::testing::PrintToString;
 using wmtest::Instance;
 using wmtest::Printed;
 using wmtest::SelfOf;
-using ::testing::PrintToString;
 
 #define TU_REF(rest) "#KMTREF(SDL," WAKEMINDER_DIAGRAM_DIR "TimeUpdater.spr" rest
 
@@ -109,35 +109,34 @@ TEST_P(OutputPatternTest, Matches) {
 
 ProcessNode* const kEnv = &xEnvProcessNode;
 
-INSTANTIATE_TEST_SUITE_P(
-    Patterns, OutputPatternTest,
-    ::testing::Values(
-        // name, signal, receiver, instance, sender, instance; signal, receiver, sender; matches
-        OutputCase{"AnyMatchesAll", nullptr, nullptr, 0, nullptr, 0, &iTimeToAlarmNode, AlarmManPId, TimeUpdaterPId,
-                   1},
-        OutputCase{"OtherSignal", &iTimeToShowNode, nullptr, 0, nullptr, 0, &iTimeToAlarmNode, AlarmManPId,
-                   TimeUpdaterPId, 0},
-        OutputCase{"Receiver", nullptr, &AlarmManNode, 1, nullptr, 0, &iTimeToAlarmNode, AlarmManPId, TimeUpdaterPId,
-                   1},
-        OutputCase{"OtherReceiverInstance", nullptr, &AlarmManNode, 2, nullptr, 0, &iTimeToAlarmNode, AlarmManPId,
-                   TimeUpdaterPId, 0},
-        OutputCase{"OtherReceiver", nullptr, &InputManNode, 0, nullptr, 0, &iTimeToAlarmNode, AlarmManPId,
-                   TimeUpdaterPId, 0},
-        OutputCase{"EnvironmentReceiver", nullptr, kEnv, 0, nullptr, 0, &iTimeToShowNode, Environment, TimeUpdaterPId,
-                   1},
-        OutputCase{"ForeignReceiverIsEnvironment", nullptr, kEnv, 0, nullptr, 0, &iTimeToShowNode, ForeignPId,
-                   TimeUpdaterPId, 1},
-        OutputCase{"NullReceiverIsEnvironment", nullptr, kEnv, 0, nullptr, 0, &iTimeToShowNode, Null, TimeUpdaterPId,
-                   1},
-        OutputCase{"Sender", nullptr, nullptr, 0, &TimeUpdaterNode, 1, &iTimeToShowNode, Environment, TimeUpdaterPId,
-                   1},
-        OutputCase{"OtherSender", nullptr, nullptr, 0, &InputManNode, 0, &iTimeToShowNode, Environment,
-                   TimeUpdaterPId, 0},
-        OutputCase{"ForeignSenderIsEnvironment", nullptr, nullptr, 0, kEnv, 0, &bMinButtonPressedNode,
-                   TimeUpdaterPId, ForeignPId, 1},
-        OutputCase{"NullSenderMatchesAnySender", nullptr, nullptr, 0, &InputManNode, 3, &bMinButtonPressedNode,
-                   TimeUpdaterPId, Null, 1}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Patterns, OutputPatternTest,
+                         ::testing::Values(
+                             // name, signal, receiver, instance, sender, instance; signal, receiver, sender; matches
+                             OutputCase{"AnyMatchesAll", nullptr, nullptr, 0, nullptr, 0, &iTimeToAlarmNode,
+                                        AlarmManPId, TimeUpdaterPId, 1},
+                             OutputCase{"OtherSignal", &iTimeToShowNode, nullptr, 0, nullptr, 0, &iTimeToAlarmNode,
+                                        AlarmManPId, TimeUpdaterPId, 0},
+                             OutputCase{"Receiver", nullptr, &AlarmManNode, 1, nullptr, 0, &iTimeToAlarmNode,
+                                        AlarmManPId, TimeUpdaterPId, 1},
+                             OutputCase{"OtherReceiverInstance", nullptr, &AlarmManNode, 2, nullptr, 0,
+                                        &iTimeToAlarmNode, AlarmManPId, TimeUpdaterPId, 0},
+                             OutputCase{"OtherReceiver", nullptr, &InputManNode, 0, nullptr, 0, &iTimeToAlarmNode,
+                                        AlarmManPId, TimeUpdaterPId, 0},
+                             OutputCase{"EnvironmentReceiver", nullptr, kEnv, 0, nullptr, 0, &iTimeToShowNode,
+                                        Environment, TimeUpdaterPId, 1},
+                             OutputCase{"ForeignReceiverIsEnvironment", nullptr, kEnv, 0, nullptr, 0, &iTimeToShowNode,
+                                        ForeignPId, TimeUpdaterPId, 1},
+                             OutputCase{"NullReceiverIsEnvironment", nullptr, kEnv, 0, nullptr, 0, &iTimeToShowNode,
+                                        Null, TimeUpdaterPId, 1},
+                             OutputCase{"Sender", nullptr, nullptr, 0, &TimeUpdaterNode, 1, &iTimeToShowNode,
+                                        Environment, TimeUpdaterPId, 1},
+                             OutputCase{"OtherSender", nullptr, nullptr, 0, &InputManNode, 0, &iTimeToShowNode,
+                                        Environment, TimeUpdaterPId, 0},
+                             OutputCase{"ForeignSenderIsEnvironment", nullptr, nullptr, 0, kEnv, 0,
+                                        &bMinButtonPressedNode, TimeUpdaterPId, ForeignPId, 1},
+                             OutputCase{"NullSenderMatchesAnySender", nullptr, nullptr, 0, &InputManNode, 3,
+                                        &bMinButtonPressedNode, TimeUpdaterPId, Null, 1}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // ---------------------------------------------------------------------------
 // Countdowns: N 0 and 1 fire at every match, N 3 at the 3rd, 6th, ... match.
@@ -289,12 +288,15 @@ TEST_F(BreakpointTest, AnotherNotationIsAChange) {
     const std::string printed = Printed([] { EXPECT_EQ(xCheckVariableBreakpoints(), 1); });
     WriterModes.Asn1Notation = 0;
     ASSERT_NE(sdl, asn1);
-    EXPECT_EQ(printed, "\nBreakpoint matched by variable change.\nOld value = " + sdl + "\nNew value ActivateAlarm (boolean) = " + asn1 + "\n");
+    EXPECT_EQ(printed, "\nBreakpoint matched by variable change.\nOld value = " + sdl +
+                           "\nNew value ActivateAlarm (boolean) = " + asn1 + "\n");
 }
 
 TEST_F(BreakpointTest, OnlyTheLastCommandOfASimultaneousChangeRuns) {
-    BreakpointLists.VariableBreakpoints.push_back(OnVariable(TimeUpdaterNode, TimeUpdater_Hour, "Examine-Variable Hour"));
-    BreakpointLists.VariableBreakpoints.push_back(OnVariable(TimeUpdaterNode, TimeUpdater_Minute, "Examine-Variable Minute"));
+    BreakpointLists.VariableBreakpoints.push_back(
+        OnVariable(TimeUpdaterNode, TimeUpdater_Hour, "Examine-Variable Hour"));
+    BreakpointLists.VariableBreakpoints.push_back(
+        OnVariable(TimeUpdaterNode, TimeUpdater_Minute, "Examine-Variable Minute"));
     BreakpointLists.VariableBreakpoints[0].OldValue = BreakpointLists.VariableBreakpoints[1].OldValue = "7";
     EXPECT_EQ(Printed([] { EXPECT_EQ(xCheckVariableBreakpoints(), 1); }),
               "\nBreakpoint matched by variable change.\nOld value = 7\nNew value Hour (integer) = 0\n"
@@ -324,7 +326,8 @@ TEST_F(BreakpointTest, VanishedOwnersAreReportedAndRemoved) {
     inFrame.FrameNumber = 2;
     VariableBreakpointRec inService = OnVariable(TimeUpdaterNode, TimeUpdater_Minute);
     inService.Service = &service;
-    BreakpointLists.VariableBreakpoints = {stopped, inFrame, inService, OnVariable(TimeUpdaterNode, TimeUpdater_Minute)};
+    BreakpointLists.VariableBreakpoints = {stopped, inFrame, inService,
+                                           OnVariable(TimeUpdaterNode, TimeUpdater_Minute)};
     BreakpointLists.VariableBreakpoints.back().OldValue = "3";
 
     EXPECT_EQ(Printed([] { EXPECT_EQ(xCheckVariableBreakpoints(), 1); }),
@@ -372,8 +375,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "Symbol type       : START\n",
                     1},
         CommandCase{"AtPromptsForTheCommand", "Breakpoint-At " TU_REF("(1),122(60,20),1,1)") "\n\n",
-                    "Breakpoint command : \nNew breakpoint at : " TU_REF("(1),122(60,20),1,1)") "\n"
-                    "Object            : Process TimeUpdater\nSymbol type       : TASK\n",
+                    "Breakpoint command : \nNew breakpoint at : " TU_REF(
+                        "(1),122(60,20),1,1)") "\n"
+                                               "Object            : Process TimeUpdater\nSymbol type       : TASK\n",
                     1},
         CommandCase{"AtAbandoned", "Breakpoint-At " TU_REF("(1),122(60,20),1,1)") " [\n", "", 0},
         CommandCase{"AtNotFound", "Breakpoint-At 4242 -\n", "No symbol with given KMT reference was found\n", 0},
@@ -385,15 +389,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "New breakpoint defined\n",
                     1},
         CommandCase{"TransitionUnknownName", "Breakpoint-Transition Clock\n", "Name was not found: Clock\n", 0},
-        CommandCase{"TransitionBadNumber", "Breakpoint-Transition - 0\n", "Entry number may not be less than 1\n",
-                    0},
+        CommandCase{"TransitionBadNumber", "Breakpoint-Transition - 0\n", "Entry number may not be less than 1\n", 0},
         CommandCase{"TransitionAbandoned", "Breakpoint-Transition - - - - - - - - [\n", "", 0},
         CommandCase{"OutputPrompts", "Breakpoint-Output\n\n\n\n\n\n\n\n",
                     "Signal name  : Receiver process name : Receiver instance number : Sender process name : "
                     "Sender instance number : Stop at N:th time : Breakpoint command : New breakpoint defined\n",
                     1},
-        CommandCase{"OutputNotANumber", "Breakpoint-Output iTimeToShow env x\n",
-                    "Illegal input for instance number\n", 0},
+        CommandCase{"OutputNotANumber", "Breakpoint-Output iTimeToShow env x\n", "Illegal input for instance number\n",
+                    0},
         CommandCase{"Variable", "Breakpoint-Variable Minute -\n", "New breakpoint on variable Minute (integer) = 0\n",
                     1},
         CommandCase{"VariableInParentheses", "Breakpoint-Variable (AlarmMan) AlarmHour -\n",

@@ -5,18 +5,19 @@
 
 #include "input_fixture.h"
 #include "monitor/input/answers.h"
+#include "monitor/input/monitor_io.h"
 #include "monitor/interpreter/command_table.h"
 #include "monitor/interpreter/monitor.h"
-#include "monitor/input/monitor_io.h"
 
 namespace {
 
-using wmtest::Printed;
 using ::testing::PrintToString;
+using wmtest::Printed;
 
 int CommandCount() {
     int count = 0;
-    for (const SymbolNode* node = MonitorRun.CommandTableRoot->FirstChild; node != nullptr; node = node->NextSibling) ++count;
+    for (const SymbolNode* node = MonitorRun.CommandTableRoot->FirstChild; node != nullptr; node = node->NextSibling)
+        ++count;
     return count;
 }
 
@@ -133,9 +134,8 @@ TEST_P(OnOffTest, ReadsTheAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, OnOffTest,
                          ::testing::Values(AnswerCase{"on\n", 1, ""}, AnswerCase{"of\n", 2, ""},
-                                           AnswerCase{"O\n", 1, ""}, AnswerCase{"x\n", 0, ""},
-                                           AnswerCase{"-\n", 0, ""}, AnswerCase{";\n", 0, ""},
-                                           AnswerCase{"\noff\n", 2, "Mode (on/off) : "},
+                                           AnswerCase{"O\n", 1, ""}, AnswerCase{"x\n", 0, ""}, AnswerCase{"-\n", 0, ""},
+                                           AnswerCase{";\n", 0, ""}, AnswerCase{"\noff\n", 2, "Mode (on/off) : "},
                                            AnswerCase{"?\n\noff\n", 2, "On Off : On Off : "},
                                            AnswerCase{"\n-\non\n", 1, "Mode (on/off) : Mode (on/off) : "}));
 
@@ -151,15 +151,14 @@ TEST_P(ChoiceTest, ReadsTheChoice) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, ChoiceTest,
                          ::testing::Values(AnswerCase{"hex\n", 1, ""}, AnswerCase{"o\n", 2, ""},
-                                           AnswerCase{"-\n", xChoiceDefault, ""},
-                                           AnswerCase{"[\n", xChoiceAbandon, ""},
+                                           AnswerCase{"-\n", xChoiceDefault, ""}, AnswerCase{"[\n", xChoiceAbandon, ""},
                                            AnswerCase{"bin\n", xChoiceNone, ""},
                                            AnswerCase{"\n-\n", xChoiceDefault, "Mode : "},
                                            AnswerCase{"?\n[\n", xChoiceAbandon, "dec hex oct : "}));
 
 TEST_F(InputTest, YesNoLooksAtTheFirstCharacter) {
-    for (const auto& [input, yes] : {std::pair{"y\n", 1}, std::pair{"Yes\n", 1}, std::pair{"no\n", 0},
-                                     std::pair{"ok\n", 0}}) {
+    for (const auto& [input, yes] :
+         {std::pair{"y\n", 1}, std::pair{"Yes\n", 1}, std::pair{"no\n", 0}, std::pair{"ok\n", 0}}) {
         Feed(input);
         EXPECT_EQ(xAskYesNo("Sure : "), yes) << input;
     }

@@ -173,8 +173,8 @@ struct SelectCase {
 };
 
 void PrintTo(const SelectCase& c, std::ostream* out) {
-    static const char* const kSorts[] = {"Array", "Struct", "Choice", "Union", "NullRef", "Ref", "String", "Map",
-                                         "FlagMap"};
+    static const char* const kSorts[] = {"Array", "Struct", "Choice", "Union",  "NullRef",
+                                         "Ref",   "String", "Map",    "FlagMap"};
     *out << std::boolalpha << "{" << kSorts[static_cast<int>(c.Of)] << ", examine " << c.Examine << ", "
          << ::testing::PrintToString(c.Input) << " -> " << c.Result << ", printed "
          << ::testing::PrintToString(c.Printed) << "}";

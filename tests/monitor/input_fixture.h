@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/input/lexer.h"
 #include "monitor_fixture.h"
+#include "runtime/input/lexer.h"
 
 class InputTest : public MonitorTest {
 public:

@@ -7,15 +7,15 @@
 
 #include "input_fixture.h"
 #include "model/wakeminder.h"
-#include "monitor/trace/kmt_refs.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/scope/running_unit.h"
+#include "monitor/trace/kmt_refs.h"
 #include "runtime/kernel/kernel.h"
 
 namespace {
 
-using wmtest::Printed;
 using ::testing::PrintToString;
+using wmtest::Printed;
 
 #define TU_FILE WAKEMINDER_DIAGRAM_DIR "TimeUpdater.spr"
 #define AA_FILE WAKEMINDER_DIAGRAM_DIR "ActualAlarm.spr"
@@ -57,8 +57,7 @@ TEST_P(KmtParseTest, ParsesOrExplains) {
 INSTANTIATE_TEST_SUITE_P(
     WellFormed, KmtParseTest,
     ::testing::Values(
-        ParseCase{"116", 1, "", 116, 0, ""},
-        ParseCase{"116-anything (at all", 1, "", 116, 0, ""},
+        ParseCase{"116", 1, "", 116, 0, ""}, ParseCase{"116-anything (at all", 1, "", 116, 0, ""},
         ParseCase{"#KMTREF(SDL,/d/TimeUpdater.spr(1),200(110,145),2,1)", 1, "/d/TimeUpdater.spr", 200, 2, ""},
         ParseCase{"#kmtref(sdl,/d/TimeUpdater.spr(1),200(110,145),2,1)", 1, "/d/TimeUpdater.spr", 200, 2, ""},
         ParseCase{"#KMTREF(SDL,/d/TimeUpdater.spr,116,1,1)", 1, "/d/TimeUpdater.spr", 116, 1, ""},
@@ -68,8 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"#KmtRef(text,gen.cpp,7)", 1, "gen.cpp", 7, 0, ""},
         ParseCase{"#KMTREF(ZK,a,b(c|POS(12))", 1, "a,b(c\")", 0, 12, ""},
         ParseCase{"#KMTREF(zK,abc|pos(3))", 1, "abc\")", 0, 3, ""},
-        ParseCase{"#KMTREF(ZK,abc|other(3))", 1, "abc\")", 0, 0, ""},
-        ParseCase{"#KMTREF(ZK,abc)", 1, "abc)", 0, 0, ""},
+        ParseCase{"#KMTREF(ZK,abc|other(3))", 1, "abc\")", 0, 0, ""}, ParseCase{"#KMTREF(ZK,abc)", 1, "abc)", 0, 0, ""},
         ParseCase{"99999999999", 1, "", 2147483647, 0, ""}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,17 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"#KMTRE(SDL", 0, "", 0, 0, "KMT reference should start with #KMTREF(\n"},
         ParseCase{"KMTREF(SDL,f,1,1)", 0, "", 0, 0, "KMT reference should start with #KMTREF(\n"},
         ParseCase{"#KMTREF[SDL,f,1,1)", 0, "", 0, 0, "KMT reference should start with #KMTREF(\n"},
-        ParseCase{"#KMTREF(SDL,f.spr", 0, "", 0, 0,
-                  "Ending ) or end of string found before symbol number was found\n"},
+        ParseCase{"#KMTREF(SDL,f.spr", 0, "", 0, 0, "Ending ) or end of string found before symbol number was found\n"},
         ParseCase{"#KMTREF(SDL,f.spr)", 0, "", 0, 0,
                   "Ending ) or end of string found before symbol number was found\n"},
         ParseCase{"#KMTREF(SDL,f.spr(1", 0, "", 0, 0, "End of string found before symbol number was found\n"},
         ParseCase{"#KMTREF(SDL,f.spr(1),,1)", 0, "", 0, 0, "Symbol number not found\n"},
         ParseCase{"#KMTREF(SDL,f.spr(1),11a6(1,1),1)", 0, "", 0, 0, "Illegal character 'a' in symbol number\n"},
-        ParseCase{"#KMTREF(SDL,f.spr(1),116", 0, "", 0, 0,
-                  "End of string found before symbol number was complete\n"},
-        ParseCase{"#KMTREF(SDL,f.spr(1),116(60,5", 0, "", 0, 0,
-                  "End of string found before line number was found\n"},
+        ParseCase{"#KMTREF(SDL,f.spr(1),116", 0, "", 0, 0, "End of string found before symbol number was complete\n"},
+        ParseCase{"#KMTREF(SDL,f.spr(1),116(60,5", 0, "", 0, 0, "End of string found before line number was found\n"},
         ParseCase{"#KMTREF(SDL,f.spr(1),116(60,5),1x)", 0, "", 0, 0, "Illegal character 'x' in line number\n"},
         ParseCase{"#KMTREF(SDL,f.spr(1),116(60,5),1", 0, "", 0, 0,
                   "End of string found before line number was complete\n"},
@@ -97,8 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Ending ) or end of string found before line number was found\n"},
         ParseCase{"#KMTREF(TEXT,gen.cpp,)", 0, "", 0, 0, "Line number not found\n"},
         ParseCase{"#KMTREF(TEXT,gen.cpp,12x)", 0, "", 0, 0, "Illegal character 'x' in line number\n"},
-        ParseCase{"#KMTREF(TEXT,gen.cpp,12", 0, "", 0, 0,
-                  "End of string found before line number was complete\n"},
+        ParseCase{"#KMTREF(TEXT,gen.cpp,12", 0, "", 0, 0, "End of string found before line number was complete\n"},
         ParseCase{"#KMTREF(Zk,abc)", 0, "", 0, 0, "Reference type: Zk  not recognized\n"},
         ParseCase{"#KMTREF(MSC,x,1)", 0, "", 0, 0, "Reference type: MSC  not recognized\n"}));
 
@@ -185,52 +179,51 @@ constexpr const char* kLineMismatch =
     "\nNo symbol with given KMT reference was found (line mismatch),\n"
     "a symbol was found when linenumber was removed.\n";
 
-INSTANTIATE_TEST_SUITE_P(
-    Model, KmtReadTest,
-    ::testing::Values(
-        // The first unit in tree order wins: 116 and 122 are also ids in other diagrams.
-        ReadCase{"116\n", 1, &TimeUpdaterNode, 0, "116", "", ""},
-        ReadCase{"122 -\n", 1, &TimeUpdaterNode, 5, "122", "", "-"},
-        ReadCase{"122-\n", 1, &TimeUpdaterNode, 5, "122", "", "-"},
-        // Both lines of a two-line task carry the id; the second is noted.
-        ReadCase{"200\n", 1, &TimeUpdaterNode, 13, "200", kNote, ""},
-        ReadCase{"#KMTREF(SDL," TU_FILE "(1),200(110,145),2,1) -\n", 1, &TimeUpdaterNode, 14,
-                 "#KMTREF(SDL," TU_FILE "(1),200(110,145),2,1)", "", " -"},
-        ReadCase{"#kmtref(sdl," AA_FILE "(1),122(60,30),5,1)\n", 1, &ActualAlarmNode, 12,
-                 "#kmtref(sdl," AA_FILE "(1),122(60,30),5,1)", "", ""},
-        ReadCase{"#KMTREF(SDL," AA_FILE "(1),122(60,30),0,1)\n", 1, &ActualAlarmNode, 8,
-                 "#KMTREF(SDL," AA_FILE "(1),122(60,30),0,1)",
-                 "\nNOTE! Found another symbol (TASK) matching the KMT reference\n"
-                 "\nNOTE! Found another symbol (TASK) matching the KMT reference\n"
-                 "\nNOTE! Found another symbol (TASK) matching the KMT reference\n"
-                 "\nNOTE! Found another symbol (TASK) matching the KMT reference\n"
-                 "\nNOTE! Found another symbol (TASK) matching the KMT reference\n"
-                 "\nNOTE! Found another symbol (TASK) matching the KMT reference\n"
-                 "\nNOTE! Found another symbol (TASK) matching the KMT reference\n"
-                 "\nNOTE! Found another symbol (TASK) matching the KMT reference\n",
-                 ""},
-        // The command after the reference stays on the line.
-        ReadCase{"#KMTREF(SDL," TU_FILE "(1),122(60,20),1,1)  Examine-Variable Hour\n", 1, &TimeUpdaterNode, 5,
-                 "#KMTREF(SDL," TU_FILE "(1),122(60,20),1,1)", "", "  Examine-Variable Hour"},
-        ReadCase{"#KMTREF(SDL," TU_FILE "(1),122(60,20),7,1)\n", 1, &TimeUpdaterNode, 5,
-                 "#KMTREF(SDL," TU_FILE "(1),122(60,20),7,1)", kLineMismatch, ""},
-        ReadCase{"\n116\n", 1, &TimeUpdaterNode, 0, "116", "KMT reference : ", ""},
-        ReadCase{"?\n116\n", 1, &TimeUpdaterNode, 0, "116", "KMT reference : ", ""}));
+INSTANTIATE_TEST_SUITE_P(Model, KmtReadTest,
+                         ::testing::Values(
+                             // The first unit in tree order wins: 116 and 122 are also ids in other diagrams.
+                             ReadCase{"116\n", 1, &TimeUpdaterNode, 0, "116", "", ""},
+                             ReadCase{"122 -\n", 1, &TimeUpdaterNode, 5, "122", "", "-"},
+                             ReadCase{"122-\n", 1, &TimeUpdaterNode, 5, "122", "", "-"},
+                             // Both lines of a two-line task carry the id; the second is noted.
+                             ReadCase{"200\n", 1, &TimeUpdaterNode, 13, "200", kNote, ""},
+                             ReadCase{"#KMTREF(SDL," TU_FILE "(1),200(110,145),2,1) -\n", 1, &TimeUpdaterNode, 14,
+                                      "#KMTREF(SDL," TU_FILE "(1),200(110,145),2,1)", "", " -"},
+                             ReadCase{"#kmtref(sdl," AA_FILE "(1),122(60,30),5,1)\n", 1, &ActualAlarmNode, 12,
+                                      "#kmtref(sdl," AA_FILE "(1),122(60,30),5,1)", "", ""},
+                             ReadCase{"#KMTREF(SDL," AA_FILE "(1),122(60,30),0,1)\n", 1, &ActualAlarmNode, 8,
+                                      "#KMTREF(SDL," AA_FILE "(1),122(60,30),0,1)",
+                                      "\nNOTE! Found another symbol (TASK) matching the KMT reference\n"
+                                      "\nNOTE! Found another symbol (TASK) matching the KMT reference\n"
+                                      "\nNOTE! Found another symbol (TASK) matching the KMT reference\n"
+                                      "\nNOTE! Found another symbol (TASK) matching the KMT reference\n"
+                                      "\nNOTE! Found another symbol (TASK) matching the KMT reference\n"
+                                      "\nNOTE! Found another symbol (TASK) matching the KMT reference\n"
+                                      "\nNOTE! Found another symbol (TASK) matching the KMT reference\n"
+                                      "\nNOTE! Found another symbol (TASK) matching the KMT reference\n",
+                                      ""},
+                             // The command after the reference stays on the line.
+                             ReadCase{"#KMTREF(SDL," TU_FILE "(1),122(60,20),1,1)  Examine-Variable Hour\n", 1,
+                                      &TimeUpdaterNode, 5, "#KMTREF(SDL," TU_FILE "(1),122(60,20),1,1)", "",
+                                      "  Examine-Variable Hour"},
+                             ReadCase{"#KMTREF(SDL," TU_FILE "(1),122(60,20),7,1)\n", 1, &TimeUpdaterNode, 5,
+                                      "#KMTREF(SDL," TU_FILE "(1),122(60,20),7,1)", kLineMismatch, ""},
+                             ReadCase{"\n116\n", 1, &TimeUpdaterNode, 0, "116", "KMT reference : ", ""},
+                             ReadCase{"?\n116\n", 1, &TimeUpdaterNode, 0, "116", "KMT reference : ", ""}));
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, KmtReadTest,
-    ::testing::Values(
-        ReadCase{"999\n", 0, nullptr, 0, "", "No symbol with given KMT reference was found\n", ""},
-        ReadCase{"#KMTREF(SDL,/elsewhere/TimeUpdater.spr(1),122(60,20),1,1)\n", 0, nullptr, 0, "",
-                 "No symbol with given KMT reference was found\n", ""},
-        ReadCase{"#KMTREF(SDL,x(1),116(60,5),1,1 -\n", 0, nullptr, 0, "",
-                 "Mismatch of parentheses in KMT reference\n", ""},
-        ReadCase{"116 Go\n", 0, nullptr, 0, "",
-                 "Illegal KMT reference: 116 Go\nIllegal character ' ' in symbol number\n", ""},
-        ReadCase{"#KMTREF(SDL," TU_FILE ")\n", 0, nullptr, 0, "",
-                 "Illegal KMT reference: #KMTREF(SDL," TU_FILE ")\n"
-                 "Ending ) or end of string found before symbol number was found\n",
-                 ""},
-        ReadCase{"[ 116\n", 0, nullptr, 0, "", "", " 116"}));
+    ::testing::Values(ReadCase{"999\n", 0, nullptr, 0, "", "No symbol with given KMT reference was found\n", ""},
+                      ReadCase{"#KMTREF(SDL,/elsewhere/TimeUpdater.spr(1),122(60,20),1,1)\n", 0, nullptr, 0, "",
+                               "No symbol with given KMT reference was found\n", ""},
+                      ReadCase{"#KMTREF(SDL,x(1),116(60,5),1,1 -\n", 0, nullptr, 0, "",
+                               "Mismatch of parentheses in KMT reference\n", ""},
+                      ReadCase{"116 Go\n", 0, nullptr, 0, "",
+                               "Illegal KMT reference: 116 Go\nIllegal character ' ' in symbol number\n", ""},
+                      ReadCase{"#KMTREF(SDL," TU_FILE ")\n", 0, nullptr, 0, "",
+                               "Illegal KMT reference: #KMTREF(SDL," TU_FILE ")\n"
+                               "Ending ) or end of string found before symbol number was found\n",
+                               ""},
+                      ReadCase{"[ 116\n", 0, nullptr, 0, "", "", " 116"}));
 
 }  // namespace

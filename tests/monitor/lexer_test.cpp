@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "input_fixture.h"
-#include "runtime/input/lexer.h"
 #include "monitor/input/monitor_io.h"
+#include "runtime/input/lexer.h"
 
 namespace {
 
-using wmtest::Printed;
 using ::testing::PrintToString;
+using wmtest::Printed;
 
 struct LexCase {
     const char* Line;
@@ -45,25 +45,59 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"x-y x--y a->b\n",
                 {{xTokName, "x-y"}, {xTokName, "x--y"}, {xTokName, "a"}, {xTokArrow, ""}, {xTokName, "b"}, kEnd}},
         LexCase{"(.1.) (:2:)\n",
-                {{xTokLStruct, ""}, {xTokName, "1"}, {xTokRStruct, ""}, {xTokLArray, ""}, {xTokName, "2"},
-                 {xTokRArray, ""}, kEnd}},
-        LexCase{"'it''s' '0101'B \"a \"\"b\"\"\"\n",
-                {{xTokQuoted, "'it''s'"}, {xTokQuoted, "'0101'"}, {xTokName, "B"},
-                 {xTokDoubleQuoted, "\"a \"\"b\"\"\""}, kEnd}},
-        LexCase{"SYSTEM System systems null ENV sender\n",
-                {{xTokSystem, "SYSTEM"}, {xTokSystem, "System"}, {xTokName, "systems"}, {xTokNull, "null"},
-                 {xTokEnv, "ENV"}, {xTokSender, "sender"}, kEnd}},
-        LexCase{"TimeUpdater:1 60.0000 @\n",
-                {{xTokName, "TimeUpdater"}, {xTokColon, ""}, {xTokName, "1"}, {xTokName, "60.0000"}, {xTokAt, "@"},
+                {{xTokLStruct, ""},
+                 {xTokName, "1"},
+                 {xTokRStruct, ""},
+                 {xTokLArray, ""},
+                 {xTokName, "2"},
+                 {xTokRArray, ""},
                  kEnd}},
+        LexCase{"'it''s' '0101'B \"a \"\"b\"\"\"\n",
+                {{xTokQuoted, "'it''s'"},
+                 {xTokQuoted, "'0101'"},
+                 {xTokName, "B"},
+                 {xTokDoubleQuoted, "\"a \"\"b\"\"\""},
+                 kEnd}},
+        LexCase{"SYSTEM System systems null ENV sender\n",
+                {{xTokSystem, "SYSTEM"},
+                 {xTokSystem, "System"},
+                 {xTokName, "systems"},
+                 {xTokNull, "null"},
+                 {xTokEnv, "ENV"},
+                 {xTokSender, "sender"},
+                 kEnd}},
+        LexCase{
+            "TimeUpdater:1 60.0000 @\n",
+            {{xTokName, "TimeUpdater"}, {xTokColon, ""}, {xTokName, "1"}, {xTokName, "60.0000"}, {xTokAt, "@"}, kEnd}},
         LexCase{"/ : - + * , ; ^ ( ) . [ ] { } << >> < <= > >= = /= ? ?? ! -> *>\n",
-                {{xTokSlash, ""},        {xTokColon, ""},        {xTokMinus, ""},       {xTokPlus, ""},
-                 {xTokStar, ""},         {xTokComma, ""},        {xTokSemicolon, ""},   {xTokCaret, ""},
-                 {xTokLParen, ""},       {xTokRParen, ""},       {xTokDot, ""},         {xTokLBracket, ""},
-                 {xTokRBracket, ""},     {xTokLBrace, ""},       {xTokRBrace, ""},      {xTokLQualifier, ""},
-                 {xTokRQualifier, ""},   {xTokLess, ""},         {xTokLessEqual, ""},   {xTokGreater, ""},
-                 {xTokGreaterEqual, ""}, {xTokEqual, ""},        {xTokNotEqual, ""},    {xTokQuestion, ""},
-                 {xTokDoubleQuestion, ""}, {xTokExclamation, ""}, {xTokArrow, ""},      {xTokStarArrow, ""},
+                {{xTokSlash, ""},
+                 {xTokColon, ""},
+                 {xTokMinus, ""},
+                 {xTokPlus, ""},
+                 {xTokStar, ""},
+                 {xTokComma, ""},
+                 {xTokSemicolon, ""},
+                 {xTokCaret, ""},
+                 {xTokLParen, ""},
+                 {xTokRParen, ""},
+                 {xTokDot, ""},
+                 {xTokLBracket, ""},
+                 {xTokRBracket, ""},
+                 {xTokLBrace, ""},
+                 {xTokRBrace, ""},
+                 {xTokLQualifier, ""},
+                 {xTokRQualifier, ""},
+                 {xTokLess, ""},
+                 {xTokLessEqual, ""},
+                 {xTokGreater, ""},
+                 {xTokGreaterEqual, ""},
+                 {xTokEqual, ""},
+                 {xTokNotEqual, ""},
+                 {xTokQuestion, ""},
+                 {xTokDoubleQuestion, ""},
+                 {xTokExclamation, ""},
+                 {xTokArrow, ""},
+                 {xTokStarArrow, ""},
                  kEnd}},
         // Bytes from 0x80 on, 0xFF among them, are characters of a name.
         LexCase{"\xff\xe9t\xe9 \x80\n", {{xTokName, "\xff\xe9t\xe9"}, {xTokName, "\x80"}, kEnd}},
@@ -183,13 +217,13 @@ TEST_P(PromptTokenTest, PromptsWhenTheArgumentIsMissing) {
     EXPECT_EQ(text, c.Text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, PromptTokenTest,
-    ::testing::Values(PromptCase{"7\n", nullptr, "", xTokName, "7"},
-                      PromptCase{"\n7\n", nullptr, "Value : ", xTokName, "7"},
-                      PromptCase{"\n? rest\n7\n", nullptr, "Value : Value : ", xTokName, "7"},
-                      PromptCase{"\n\n", nullptr, "Value : ", xTokEndOfLine, ""},
-                      PromptCase{"\n? rest\n\n7\n", "help : ", "Value : help : help : ", xTokName, "7"}));
+INSTANTIATE_TEST_SUITE_P(Answers, PromptTokenTest,
+                         ::testing::Values(PromptCase{"7\n", nullptr, "", xTokName, "7"},
+                                           PromptCase{"\n7\n", nullptr, "Value : ", xTokName, "7"},
+                                           PromptCase{"\n? rest\n7\n", nullptr, "Value : Value : ", xTokName, "7"},
+                                           PromptCase{"\n\n", nullptr, "Value : ", xTokEndOfLine, ""},
+                                           PromptCase{"\n? rest\n\n7\n", "help : ", "Value : help : help : ", xTokName,
+                                                      "7"}));
 
 TEST_F(InputTest, PromptIsNotPrintedInACommandFile) {
     const std::string path = WriteFile("answer.com", "7\n8\n");
@@ -219,12 +253,10 @@ TEST_P(MatchNameTest, DecidesFullMatchesAndAbbreviations) {
 INSTANTIATE_TEST_SUITE_P(Names, MatchNameTest,
                          ::testing::Values(MatchCase{"next_transition", "Next-Transition", 2},
                                            MatchCase{"N-T", "Next-Transition", 1},
-                                           MatchCase{"Next-T", "Next-Transition", 1},
-                                           MatchCase{"Go", "Go-Forever", 1}, MatchCase{"GO", "Go", 2},
-                                           MatchCase{"nt", "Next-Transition", 0}, MatchCase{"Gox", "Go", 0},
-                                           MatchCase{"start", "start state", 2},
-                                           MatchCase{"Go now", "Go", 2},
-                                           MatchCase{"AlarmType-B", "AlarmTypeBuzzer", 0},
+                                           MatchCase{"Next-T", "Next-Transition", 1}, MatchCase{"Go", "Go-Forever", 1},
+                                           MatchCase{"GO", "Go", 2}, MatchCase{"nt", "Next-Transition", 0},
+                                           MatchCase{"Gox", "Go", 0}, MatchCase{"start", "start state", 2},
+                                           MatchCase{"Go now", "Go", 2}, MatchCase{"AlarmType-B", "AlarmTypeBuzzer", 0},
                                            MatchCase{"\xe9", "\xc9", 0}, MatchCase{"", "Go", 1},
                                            // A part passed over keeps a full last part an abbreviation.
                                            MatchCase{"N-Transition", "Next-Transition", 1},

@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "input_fixture.h"
-#include "runtime/input/lexer.h"
 #include "monitor/input/monitor_files.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/tool_queries.h"
+#include "runtime/input/lexer.h"
 #include "toolbus/hub.h"
 
 namespace {
 
-using wmtest::Printed;
 using ::testing::PrintToString;
+using wmtest::Printed;
 
 struct SubstituteCase {
     const char* Line;
@@ -41,8 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, SubstituteTest,
                          ::testing::Values(SubstituteCase{"a $1 $12 b\n", 12, "a p1 p12 b\n"},
                                            SubstituteCase{"$123 $0 $05 $ $x\n", 12, "$123 $0 $05 $ $x\n"},
                                            SubstituteCase{"$3 $2\n", 2, "$3 p2\n"},
-                                           SubstituteCase{"$99$1", 99, "p99p1"},
-                                           SubstituteCase{"end $", 1, "end $"}));
+                                           SubstituteCase{"$99$1", 99, "p99p1"}, SubstituteCase{"end $", 1, "end $"}));
 
 // Parameters that hold long texts never make a line longer than the line
 // buffer: a file that includes itself with its parameter doubled stays bounded.
@@ -88,15 +87,13 @@ TEST_P(CommandFileTest, DeliversEveryLine) {
     EXPECT_EQ(lines, GetParam().Lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, CommandFileTest,
-    ::testing::Values(FileCase{"Now\nNext-Transition", {"Now\n", "Next-Transition\n"}},
-                      FileCase{"Now\n\n", {"Now\n", "-\n"}},
-                      FileCase{"Now\n \t\n", {"Now\n", "-\n"}},
-                      FileCase{"Now\n  ", {"Now\n", "-\n"}},
-                      FileCase{"", {"-\n"}},
-                      FileCase{"Now\r\nGo\r\n", {"Now\n", "Go\n"}},
-                      FileCase{"a\rb\n", {"a\rb\n"}}));
+INSTANTIATE_TEST_SUITE_P(Files, CommandFileTest,
+                         ::testing::Values(FileCase{"Now\nNext-Transition", {"Now\n", "Next-Transition\n"}},
+                                           FileCase{"Now\n\n", {"Now\n", "-\n"}},
+                                           FileCase{"Now\n \t\n", {"Now\n", "-\n"}},
+                                           FileCase{"Now\n  ", {"Now\n", "-\n"}}, FileCase{"", {"-\n"}},
+                                           FileCase{"Now\r\nGo\r\n", {"Now\n", "Go\n"}},
+                                           FileCase{"a\rb\n", {"a\rb\n"}}));
 
 TEST_F(InputTest, CommandFileLinesAreEchoed) {
     const std::string path = WriteFile("echo.com", "Now\nGo");
@@ -246,17 +243,16 @@ TEST_P(QueryTest, IsAnsweredAtOnce) {
     EXPECT_FALSE(xReadingPushedText());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Queries, QueryTest,
-    ::testing::Values(QueryCase{"", "Empty message"}, QueryCase{std::string("[", 2), "0 "},
-                      QueryCase{std::string("[7x", 4), "0 "},
-                      QueryCase{std::string("[1iTimeToShow", 14), "0 1.(integer)\n2.(integer)\n"},
-                      QueryCase{std::string("[1bMinButtonPressed", 20), "0 "},
-                      QueryCase{std::string("[1nosuch", 9), "0 Name was not found: nosuch\n"},
-                      QueryCase{std::string("[2integer", 10), "0 0"},
-                      QueryCase{std::string("[3boolean", 10), "0 false true "},
-                      // A text without its final zero: the last byte gives way to it.
-                      QueryCase{"[2integerX", "0 0"}));
+INSTANTIATE_TEST_SUITE_P(Queries, QueryTest,
+                         ::testing::Values(QueryCase{"", "Empty message"}, QueryCase{std::string("[", 2), "0 "},
+                                           QueryCase{std::string("[7x", 4), "0 "},
+                                           QueryCase{std::string("[1iTimeToShow", 14), "0 1.(integer)\n2.(integer)\n"},
+                                           QueryCase{std::string("[1bMinButtonPressed", 20), "0 "},
+                                           QueryCase{std::string("[1nosuch", 9), "0 Name was not found: nosuch\n"},
+                                           QueryCase{std::string("[2integer", 10), "0 0"},
+                                           QueryCase{std::string("[3boolean", 10), "0 false true "},
+                                           // A text without its final zero: the last byte gives way to it.
+                                           QueryCase{"[2integerX", "0 0"}));
 
 TEST_F(InputTest, CommandLineFromAToolIsQueuedAndItsOutputCollected) {
     EXPECT_EQ(xHandleUiMessage(23, "Now", 4), nullptr);

@@ -26,12 +26,12 @@
 
 namespace {
 
+using ::testing::PrintToString;
 using wmtest::Instance;
 using wmtest::MakeSignal;
 using wmtest::Plain;
 using wmtest::Printed;
 using wmtest::SelfOf;
-using ::testing::PrintToString;
 
 constexpr const char* kRef = "#KMTREF(current)";
 constexpr const char* kPreviousRef = "#KMTREF(previous)";
@@ -72,8 +72,7 @@ const ComponentInfo kPairComponents[] = {
     {&xTI_Charstring, "Text", offsetof(Pair, Text), nullptr},
 };
 const StructTypeInfo kPairType = {
-    {xTC_Struct, xOF_HasHeap | xOF_GenericEqual | xOF_GenericAssign, sizeof(Pair), nullptr, "Pair", nullptr,
-     nullptr},
+    {xTC_Struct, xOF_HasHeap | xOF_GenericEqual | xOF_GenericAssign, sizeof(Pair), nullptr, "Pair", nullptr, nullptr},
     kPairComponents,
     2};
 
@@ -673,12 +672,9 @@ TEST_P(MscParamTest, ParameterText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, MscParamTest,
-    ::testing::Values(ParamCase{"Unset", nullptr, 0, "", "(1, 2)", ""},
-                      ParamCase{"Zero", "0", 0, "", "()", ""},
-                      ParamCase{"One", "1", 0, "", "(.)", ""},
-                      ParamCase{"Two", "2", 0, "", "(..)", ""},
-                      ParamCase{"Three", "3", 0, "", "(...)", ""},
-                      ParamCase{"Fits", "4", 0, "", "(1, 2)", ""},
+    ::testing::Values(ParamCase{"Unset", nullptr, 0, "", "(1, 2)", ""}, ParamCase{"Zero", "0", 0, "", "()", ""},
+                      ParamCase{"One", "1", 0, "", "(.)", ""}, ParamCase{"Two", "2", 0, "", "(..)", ""},
+                      ParamCase{"Three", "3", 0, "", "(...)", ""}, ParamCase{"Fits", "4", 0, "", "(1, 2)", ""},
                       ParamCase{"LeadingNumber", "4 chars", 0, "", "(1, 2)", ""},
                       ParamCase{"StringCut", "5", 1, "Vabcdefg", "('a...')", ""},
                       ParamCase{"DoubledQuoteKept", "8", 1, "Vit's a dog", "('it''...')", ""},
@@ -693,7 +689,9 @@ TEST_F(MscTraceTest, CutKeepsMultibyteCharactersWhole) {
     ProbeNode probe(xSignalEC, {{offsetof(ProbeRecord, Text), &xTI_Charstring}});
     ProbeRecord record{};
     record.Header.Node = &probe.Node();
-    record.Text = "Va\xc3\xa9" "bcdef";  // a, e with acute accent (two bytes), b, ...
+    record.Text =
+        "Va\xc3\xa9"
+        "bcdef";  // a, e with acute accent (two bytes), b, ...
     const std::string previous = std::setlocale(LC_CTYPE, nullptr);
     if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no UTF-8 locale";
     Limit("6");
@@ -714,11 +712,12 @@ TEST_F(MscTraceTest, LimitIsReadOnceAtTheFirstParameterText) {
     setenv("KMTMSCMAXPARAMLENGTH", "0", 1);
     auto second = TimeSignal(iTimeToAlarmNode, SelfOf(AlarmManNode), SelfOf(TimeUpdaterNode));
     xMscOutput(&second.Header, 1, PathBuffer, -1);
-    EXPECT_EQ(Logged(),
-              "InputMan_1_2 : out bMinButtonPressed,1  to TimeUpdater_1_1; /* #KMTNOW(120.0000) "
-              "#KMTREF(current) */\n\n"
-              "TimeUpdater_1_1 : out iTimeToAlarm,2 (..) to AlarmMan_1_3; /* #KMTNOW(120.0000) #KMTREF(current) */\n\n"
-              "TimeUpdater_1_1 : out iTimeToAlarm,3 (..) to AlarmMan_1_3; /* #KMTNOW(120.0000) #KMTREF(current) */\n\n");
+    EXPECT_EQ(
+        Logged(),
+        "InputMan_1_2 : out bMinButtonPressed,1  to TimeUpdater_1_1; /* #KMTNOW(120.0000) "
+        "#KMTREF(current) */\n\n"
+        "TimeUpdater_1_1 : out iTimeToAlarm,2 (..) to AlarmMan_1_3; /* #KMTNOW(120.0000) #KMTREF(current) */\n\n"
+        "TimeUpdater_1_1 : out iTimeToAlarm,3 (..) to AlarmMan_1_3; /* #KMTNOW(120.0000) #KMTREF(current) */\n\n");
 }
 
 // ---------------------------------------------------------------------------

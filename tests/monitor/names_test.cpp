@@ -13,8 +13,8 @@
 
 namespace {
 
-using wmtest::Printed;
 using ::testing::PrintToString;
+using wmtest::Printed;
 
 // Reads one name from the given input; the printed text goes to printed.
 SymbolNode* ReadName(const std::string& input, EntityKindMask mask, SymbolNode* filter, std::string& printed,
@@ -76,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"<<SYSTEM Wakeminder>> bMinButtonPressed\n", xSignalMask, nullptr, &bMinButtonPressedNode, ""},
         NameCase{"<<System Wakeminder>>bMinButtonPressed\n", xSignalMask, nullptr, &bMinButtonPressedNode, ""},
         NameCase{"system Wakeminder/bMinButtonPressed\n", xSignalMask, nullptr, &bMinButtonPressedNode, ""},
-        NameCase{"system Wakeminder block WakeminderBlock process TimeUpdater WaitForTimeUpdate\n", xStateMask,
-                 nullptr, &WaitForTimeUpdateState, ""},
+        NameCase{"system Wakeminder block WakeminderBlock process TimeUpdater WaitForTimeUpdate\n", xStateMask, nullptr,
+                 &WaitForTimeUpdateState, ""},
         NameCase{"system Clock bMinButtonPressed\n", xSignalMask, nullptr, nullptr, "Name was not found: Clock\n"},
         NameCase{"system\n", xSignalMask, nullptr, nullptr, "No name found\n"},
         NameCase{"integer\n", xSortMask, nullptr, &xSortInteger, ""},
@@ -145,13 +145,13 @@ TEST_P(PIdTest, ReadsTheInstance) {
     EXPECT_EQ(instance, GetParam().Found ? wmtest::Instance(TimeUpdaterNode) : nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Instances, PIdTest,
-    ::testing::Values(PIdCase{"TimeUpdater\n", "", true}, PIdCase{"TimeUpdater:1\n", "", true},
-                      PIdCase{"TimeUpdater:\n1\n", "Instance number : ", true},
-                      PIdCase{"TimeUpdater:\n?\n1\n", "Instance number : 1 : ", true},
-                      PIdCase{"TimeUpdater:2\n", "Instance with specified number is not active\n", false},
-                      PIdCase{"TimeUpdater:x\n", "Illegal instance number\n", false}));
+INSTANTIATE_TEST_SUITE_P(Instances, PIdTest,
+                         ::testing::Values(PIdCase{"TimeUpdater\n", "", true}, PIdCase{"TimeUpdater:1\n", "", true},
+                                           PIdCase{"TimeUpdater:\n1\n", "Instance number : ", true},
+                                           PIdCase{"TimeUpdater:\n?\n1\n", "Instance number : 1 : ", true},
+                                           PIdCase{"TimeUpdater:2\n", "Instance with specified number is not active\n",
+                                                   false},
+                                           PIdCase{"TimeUpdater:x\n", "Illegal instance number\n", false}));
 
 TEST_F(InputTest, NullPIdNamesTheNullNode) {
     Feed("null\n");
@@ -190,20 +190,19 @@ TEST_P(NumberTest, ReadsTheNumber) {
     EXPECT_EQ(value, c.Value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Numbers, NumberTest,
-    ::testing::Values(NumberCase{"3\n", 0, 1, 3, ""}, NumberCase{"\n\n", 0, 1, -7, "Number : "},
-                      NumberCase{"?\n2\n", 0, 1, 2, "integer > 0 : "},
-                      NumberCase{"0\n", 0, 0, -7, "Entry number may not be less than 1\n"},
-                      NumberCase{"x\n", 0, 0, -7, "Illegal input for instance number\n"},
-                      NumberCase{"\n", 1, 1, 1, ""}, NumberCase{"2\n", 3, 1, 2, ""},
-                      NumberCase{"\n\n2\n", 3, 1, 2, "Entry : integer in range 1 to 3 : "},
-                      NumberCase{"4\n", 3, 0, -7, "Entry number too large\n"},
-                      NumberCase{"0\n", 3, 0, -7, "Entry number may not be less than 1\n"},
-                      NumberCase{"two\n", 3, 0, -7, "Illegal input for entry number\n"},
-                      // The bounds themselves are taken.
-                      NumberCase{"1\n", 0, 1, 1, ""}, NumberCase{"1\n", 3, 1, 1, ""},
-                      NumberCase{"3\n", 3, 1, 3, ""}));
+INSTANTIATE_TEST_SUITE_P(Numbers, NumberTest,
+                         ::testing::Values(NumberCase{"3\n", 0, 1, 3, ""}, NumberCase{"\n\n", 0, 1, -7, "Number : "},
+                                           NumberCase{"?\n2\n", 0, 1, 2, "integer > 0 : "},
+                                           NumberCase{"0\n", 0, 0, -7, "Entry number may not be less than 1\n"},
+                                           NumberCase{"x\n", 0, 0, -7, "Illegal input for instance number\n"},
+                                           NumberCase{"\n", 1, 1, 1, ""}, NumberCase{"2\n", 3, 1, 2, ""},
+                                           NumberCase{"\n\n2\n", 3, 1, 2, "Entry : integer in range 1 to 3 : "},
+                                           NumberCase{"4\n", 3, 0, -7, "Entry number too large\n"},
+                                           NumberCase{"0\n", 3, 0, -7, "Entry number may not be less than 1\n"},
+                                           NumberCase{"two\n", 3, 0, -7, "Illegal input for entry number\n"},
+                                           // The bounds themselves are taken.
+                                           NumberCase{"1\n", 0, 1, 1, ""}, NumberCase{"1\n", 3, 1, 1, ""},
+                                           NumberCase{"3\n", 3, 1, 3, ""}));
 
 TEST_F(InputTest, FilePromptOpensTheFile) {
     const std::string path = WriteFile("exists.com", "Now\n");

@@ -8,16 +8,15 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <utility>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input_fixture.h"
-#include "session_fixture.h"
+#include "monitor/input/monitor_io.h"
 #include "monitor/interpreter/command_table.h"
 #include "monitor/interpreter/monitor.h"
-#include "monitor/input/monitor_io.h"
 #include "monitor/scope/running_unit.h"
 #include "monitor/scope/scope.h"
 #include "monitor/state/state_file.h"
@@ -26,12 +25,13 @@
 #include "monitor/trace/trace_levels.h"
 #include "runtime/values/predefined.h"
 #include "runtime/values/value_writer.h"
+#include "session_fixture.h"
 
 namespace {
 
+using ::testing::PrintToString;
 using wmtest::Instance;
 using wmtest::Printed;
-using ::testing::PrintToString;
 
 // Passes over the rest of a command, up to the next ";" or the line's end.
 void skipToNextCommand() {
@@ -63,8 +63,7 @@ void runInput() {
 }
 
 bool inTransition(const ProcessInstance* instance) {
-    return instance->InTransition != 0 ||
-           (instance->ActiveSrv != nullptr && instance->ActiveSrv->InTransition != 0);
+    return instance->InTransition != 0 || (instance->ActiveSrv != nullptr && instance->ActiveSrv->InTransition != 0);
 }
 
 // Runs a command line (and the command files it opens); what it prints.
@@ -200,39 +199,40 @@ TEST_P(StateRoundTripTest, RestoredStateSavesAlikeAndRunsOnAlike) {
     EXPECT_EQ(turns(12), original);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, StateRoundTripTest,
-    ::testing::Values(
-        RoundTripCase{"Idle", [] {}},
-        RoundTripCase{"ButtonsAndAlarmSet",
-                      [] {
-                          turns(3);
-                          for (const char* signal : {"bMinButtonPressed", "bWakeButtonPressed", "bWakeHourButtonPressed",
-                                                     "bWakeMinButtonPressed", "sTypeRadioSel", "sBuzzerVolume (3)"}) {
-                              turns(1);
-                              run(std::string("Output-To ") + signal + " InputMan");
-                          }
-                          turns(4);
-                      }},
-        RoundTripCase{"CreatedAndStoppedWithStalePId",
-                      [] {
-                          run("Create TimeUpdater null");
-                          run("Create InputMan null");
-                          turns(2);
-                          run("Assign-Value (AlarmMan) Sender TimeUpdater:2");
-                          run("Stop TimeUpdater:2");
-                          run("Output-To bMinButtonPressed InputMan:2");
-                      }},
-        RoundTripCase{"SuspendedInTransition", [] { suspendTimeUpdater(); }},
-        // The first number given out is stopped as well as any later one.
-        RoundTripCase{"FirstInstanceStopped", [] { run("Stop AlarmMan:1"); }}),
-    [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(States, StateRoundTripTest,
+                         ::testing::Values(RoundTripCase{"Idle", [] {}},
+                                           RoundTripCase{"ButtonsAndAlarmSet",
+                                                         [] {
+                                                             turns(3);
+                                                             for (const char* signal :
+                                                                  {"bMinButtonPressed", "bWakeButtonPressed",
+                                                                   "bWakeHourButtonPressed", "bWakeMinButtonPressed",
+                                                                   "sTypeRadioSel", "sBuzzerVolume (3)"}) {
+                                                                 turns(1);
+                                                                 run(std::string("Output-To ") + signal + " InputMan");
+                                                             }
+                                                             turns(4);
+                                                         }},
+                                           RoundTripCase{"CreatedAndStoppedWithStalePId",
+                                                         [] {
+                                                             run("Create TimeUpdater null");
+                                                             run("Create InputMan null");
+                                                             turns(2);
+                                                             run("Assign-Value (AlarmMan) Sender TimeUpdater:2");
+                                                             run("Stop TimeUpdater:2");
+                                                             run("Output-To bMinButtonPressed InputMan:2");
+                                                         }},
+                                           RoundTripCase{"SuspendedInTransition", [] { suspendTimeUpdater(); }},
+                                           // The first number given out is stopped as well as any later one.
+                                           RoundTripCase{"FirstInstanceStopped", [] { run("Stop AlarmMan:1"); }}),
+                         [](const auto& info) { return info.param.Name; });
 
 TEST_F(StateFileTest, FreshStateFileNamesEveryInstanceAndTheQueues) {
     EXPECT_EQ(initial_.substr(0, initial_.find("\n\n")),
               "! System " + MonitorRun.SystemName +
                   "\nCreate env null\nCreate TimeUpdater null\nCreate InputMan null\nCreate AlarmMan null\n"
-                  "Create ActualAlarm null\nxSet Now " + xTimeToText(MonitorRun.MonitorNow));
+                  "Create ActualAlarm null\nxSet Now " +
+                  xTimeToText(MonitorRun.MonitorNow));
     EXPECT_NE(initial_.find("Set-Scope TimeUpdater:1\nxSet Nextstate 1\nxSet RestartAddress 0\n"
                             "Assign-Value Parent null\nAssign-Value Offspring null\nAssign-Value Sender null\n"
                             "Assign-Value Hour 0\nAssign-Value Minute 0\nAssign-Value Delay 60.0000\n"
@@ -388,12 +388,13 @@ protected:
 TEST_F(ProcedureFrameTest, FramesAndTheirAddressesRoundTrip) {
     InCheckSession([this](const std::string& initial) {
         const std::string file = withFrameLines(
-            initial, "\nxSet Call-Procedure Check TimeUpdater:1\nxSet Nextstate 1\nxSet RestartAddress 0\n"
-                     "Assign-Value Count 4\nxSet Address Target Process TimeUpdater:1 " +
-                         hex(offsetof(TimeUpdaterInstance, Minute)) +
-                         "\n\nxSet Call-Procedure Check TimeUpdater:1\nxSet Nextstate 0\nxSet RestartAddress 0\n"
-                         "xSet StaticFather Check:1\nAssign-Value Count 9\nxSet Address Target Procedure Check:1 " +
-                         hex(offsetof(session::CheckFrame, Count)) + "\n");
+            initial,
+            "\nxSet Call-Procedure Check TimeUpdater:1\nxSet Nextstate 1\nxSet RestartAddress 0\n"
+            "Assign-Value Count 4\nxSet Address Target Process TimeUpdater:1 " +
+                hex(offsetof(TimeUpdaterInstance, Minute)) +
+                "\n\nxSet Call-Procedure Check TimeUpdater:1\nxSet Nextstate 0\nxSet RestartAddress 0\n"
+                "xSet StaticFather Check:1\nAssign-Value Count 9\nxSet Address Target Procedure Check:1 " +
+                hex(offsetof(session::CheckFrame, Count)) + "\n");
         EXPECT_EQ(restoreState(path_, file), "");
         session::CheckFrame* const inner = topFrame();
         ASSERT_NE(inner, nullptr);
@@ -431,27 +432,28 @@ TEST_P(AddressTest, AddressOutsideItsAreaIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Areas, AddressTest,
-    ::testing::Values(
-        AddressCase{"BeyondTheInstance", "xSet Address Target Process TimeUpdater:1 " + hex(sizeof(TimeUpdaterInstance))},
-        AddressCase{"PartlyBeyondTheInstance",
-                    "xSet Address Target Process TimeUpdater:1 " + hex(sizeof(TimeUpdaterInstance) - 2)},
-        AddressCase{"InTheInstanceHeader",
-                    "xSet Address Target Process TimeUpdater:1 " + hex(offsetof(ProcessInstance, State))},
-        AddressCase{"Misaligned",
-                    "xSet Address Target Process TimeUpdater:1 " + hex(offsetof(TimeUpdaterInstance, Minute) + 1)},
-        AddressCase{"HugeOffset", "xSet Address Target Process TimeUpdater:1 ffffffffffff"},
-        AddressCase{"NotHexadecimal", "xSet Address Target Process TimeUpdater:1 8g"},
-        AddressCase{"FrameNotOnTheStack", "xSet Address Target Procedure Check:2 20"},
-        AddressCase{"NoReplySignal", "xSet Address Target Signal bMinButtonPressed 0"},
-        AddressCase{"PlainVariable",
-                    "xSet Address Count Process TimeUpdater:1 " + hex(offsetof(TimeUpdaterInstance, Minute))},
-        AddressCase{"UnknownArea", "xSet Address Target Channel X 0"}),
+    ::testing::Values(AddressCase{"BeyondTheInstance",
+                                  "xSet Address Target Process TimeUpdater:1 " + hex(sizeof(TimeUpdaterInstance))},
+                      AddressCase{"PartlyBeyondTheInstance",
+                                  "xSet Address Target Process TimeUpdater:1 " + hex(sizeof(TimeUpdaterInstance) - 2)},
+                      AddressCase{"InTheInstanceHeader",
+                                  "xSet Address Target Process TimeUpdater:1 " + hex(offsetof(ProcessInstance, State))},
+                      AddressCase{"Misaligned", "xSet Address Target Process TimeUpdater:1 " +
+                                                    hex(offsetof(TimeUpdaterInstance, Minute) + 1)},
+                      AddressCase{"HugeOffset", "xSet Address Target Process TimeUpdater:1 ffffffffffff"},
+                      AddressCase{"NotHexadecimal", "xSet Address Target Process TimeUpdater:1 8g"},
+                      AddressCase{"FrameNotOnTheStack", "xSet Address Target Procedure Check:2 20"},
+                      AddressCase{"NoReplySignal", "xSet Address Target Signal bMinButtonPressed 0"},
+                      AddressCase{"PlainVariable", "xSet Address Count Process TimeUpdater:1 " +
+                                                       hex(offsetof(TimeUpdaterInstance, Minute))},
+                      AddressCase{"UnknownArea", "xSet Address Target Channel X 0"}),
     [](const auto& info) { return info.param.Name; });
 
 TEST_F(ProcedureFrameTest, StaticFatherMustCallTheFrame) {
     InCheckSession([this](const std::string& initial) {
-        EXPECT_EQ(restoreState(path_, withFrameLines(initial, "\nxSet Call-Procedure Check TimeUpdater:1\n"
-                                                              "xSet StaticFather Check:1\n")),
+        EXPECT_EQ(restoreState(path_, withFrameLines(initial,
+                                                     "\nxSet Call-Procedure Check TimeUpdater:1\n"
+                                                     "xSet StaticFather Check:1\n")),
                   "");
         ASSERT_NE(topFrame(), nullptr);
         EXPECT_EQ(topFrame()->Header.StaticFather, nullptr);
@@ -489,7 +491,8 @@ TEST_F(StateFileTest, RestoreBeyondTwentyCommandFilesIsRefused) {
     for (int depth = 0; depth < xMaxIncludeDepth; ++depth) xPushIncludeFile(std::tmpfile(), {});
     EXPECT_EQ(Printed([this] {
                   Feed("Restore-State " + path_ + "\n");
-                  const CommandNode* const command = xLookupCommand("Restore-State", xTokName, MonitorRun.CommandTableRoot);
+                  const CommandNode* const command =
+                      xLookupCommand("Restore-State", xTokName, MonitorRun.CommandTableRoot);
                   std::string text;
                   xMonNextToken(text);
                   xExecuteCommand(command, text);
@@ -510,11 +513,11 @@ TEST_F(StateFileTest, XSetOutsideARestoreIsRefused) {
 
 struct DamageCase {
     const char* Name;
-    const char* Broken;            // the broken line
-    const char* Anchor = nullptr;  // the line it replaces (from TimeUpdater's block on, else from the
-                                   // start); NULL: it follows TimeUpdater's Set-Scope
-    bool Follows = false;          // it follows the anchor instead
-    const char* Context = nullptr; // sound lines before it; both go in front of "xSet RestoreDone"
+    const char* Broken;             // the broken line
+    const char* Anchor = nullptr;   // the line it replaces (from TimeUpdater's block on, else from the
+                                    // start); NULL: it follows TimeUpdater's Set-Scope
+    bool Follows = false;           // it follows the anchor instead
+    const char* Context = nullptr;  // sound lines before it; both go in front of "xSet RestoreDone"
 };
 
 // The file with the broken line, and the same file without it.
@@ -563,51 +566,51 @@ TEST_P(DamagedStateFileTest, BrokenLineIsRefusedAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, DamagedStateFileTest,
-    ::testing::Values(
-        DamageCase{"EnvironmentNotCreated", "Create envy null", "Create env null"},
-        DamageCase{"UnknownKeyword", "xSet Restart 3"},
-        DamageCase{"KeywordInLowerCase", "xSet nextstate 1", "xSet Nextstate 1"},
-        DamageCase{"SymbolForKeyword", "xSet ( 1"},
-        DamageCase{"StateNotOfTheProcess", "xSet Nextstate 2", "xSet Nextstate 1"},
-        DamageCase{"StateNotANumber", "xSet Nextstate one", "xSet Nextstate 1"},
-        DamageCase{"StateOverflowing", "xSet Nextstate 99999999999", "xSet Nextstate 1"},
-        DamageCase{"StateWithTrailingText", "xSet Nextstate 1x", "xSet Nextstate 1"},
-        DamageCase{"SymbolBeyondTheDiagram", "xSet RestartAddress 51"},
-        DamageCase{"NegativeSymbol", "xSet RestartAddress -1"},
-        DamageCase{"StepsBeyondTheProcessChain", "xSet RestartPAD 1"},
-        DamageCase{"ProcedureStepsWithoutFrame", "xSet RestartPRD 0"},
-        DamageCase{"InTransitionNotAFlag", "xSet InTransition 2"},
-        DamageCase{"NegativeBlockInstance", "xSet BlockInstNumber -1"},
-        DamageCase{"EntryBeyondThePort", "xSet SignalEntry 10007", "xSet SignalEntry 0"},
-        DamageCase{"NegativeEntry", "xSet SignalEntry -4", "xSet SignalEntry 0"},
-        DamageCase{"ReadyPositionZero", "xSet ReadyQ 0 InputMan:1"},
-        DamageCase{"ReadyInstanceUnknown", "xSet ReadyQ 1 Nosuch"},
-        DamageCase{"ReadyInstanceNotActive", "xSet ReadyQ 1 InputMan:9"},
-        DamageCase{"ReadyWithoutASignal", "xSet ReadyQ 1 TimeUpdater:1", "xSet SignalEntry 0", true},
-        DamageCase{"PriorityNotANumber", "xSet ContSignal high"},
-        DamageCase{"NowNotATime", "xSet Now soon"},
-        DamageCase{"NowAtTheEndOfTime", "xSet Now 2147483647"},
-        DamageCase{"ActiveServiceWithoutServices", "xSet ActiveSrv Nosuch"},
-        DamageCase{"ReplyOfUnknownSignal", "xSet pREPLY_Signal Nosuch TimeUpdater:1 TimeUpdater:1"},
-        DamageCase{"ReplyWithoutSender", "xSet pREPLY_Signal bMinButtonPressed TimeUpdater:1 Nosuch"},
-        DamageCase{"AwaitedReplyNotARemoteSignal", "xSet pREPLY_Waited_For bMinButtonPressed"},
-        DamageCase{"AddressOutsideAProcedure", "xSet Address Hour Process TimeUpdater:1 90"},
-        DamageCase{"CallOfUnknownProcedure", "xSet Call-Procedure Nosuch TimeUpdater:1"},
-        DamageCase{"StaticFatherWithoutFrame", "xSet StaticFather Nosuch:1"},
-        DamageCase{"ExportedValueOfPlainVariable", "xSet ExportedValue Hour 5"},
-        DamageCase{"ExportedValueOfUnknownVariable", "xSet ExportedValue Nosuch 5"},
-        DamageCase{"NoSuchSynthesizedVariable", "xSet SyntVariable 1 5"},
-        DamageCase{"ServicesOfAProcessWithout", "xSet Services"},
-        DamageCase{"StartUpParametersWithoutStartUp", "xSet StartUpSignalPar 5", "xSet SignalEntry 0", true},
-        DamageCase{"StopOfUnknownService", "xSet Stop TimeUpdater:1 Nosuch"},
-        DamageCase{"ReadyAtARestartOfAnotherInput", "xSet ReadyQ 1 ActualAlarm:1", nullptr, false,
-                   "Set-Scope ActualAlarm:1\nOutput-Internal bSnoozeButtonPressed ActualAlarm:1 env:1\n"
-                   "xSet RestartAddress 7\n"},
-        DamageCase{"ReadyResumingAtAnInput", "xSet ReadyQ 1 ActualAlarm:1", nullptr, false,
-                   "Set-Scope ActualAlarm:1\nOutput-Internal sBuzzerVolume (4) ActualAlarm:1 env:1\n"
-                   "xSet InTransition 1\n"},
-        DamageCase{"ReadyStartingInAState", "xSet ReadyQ 1 TimeUpdater:2", nullptr, false,
-                   "Create TimeUpdater null\nSet-Scope TimeUpdater:2\nxSet Nextstate 1\n"}),
+    ::testing::Values(DamageCase{"EnvironmentNotCreated", "Create envy null", "Create env null"},
+                      DamageCase{"UnknownKeyword", "xSet Restart 3"},
+                      DamageCase{"KeywordInLowerCase", "xSet nextstate 1", "xSet Nextstate 1"},
+                      DamageCase{"SymbolForKeyword", "xSet ( 1"},
+                      DamageCase{"StateNotOfTheProcess", "xSet Nextstate 2", "xSet Nextstate 1"},
+                      DamageCase{"StateNotANumber", "xSet Nextstate one", "xSet Nextstate 1"},
+                      DamageCase{"StateOverflowing", "xSet Nextstate 99999999999", "xSet Nextstate 1"},
+                      DamageCase{"StateWithTrailingText", "xSet Nextstate 1x", "xSet Nextstate 1"},
+                      DamageCase{"SymbolBeyondTheDiagram", "xSet RestartAddress 51"},
+                      DamageCase{"NegativeSymbol", "xSet RestartAddress -1"},
+                      DamageCase{"StepsBeyondTheProcessChain", "xSet RestartPAD 1"},
+                      DamageCase{"ProcedureStepsWithoutFrame", "xSet RestartPRD 0"},
+                      DamageCase{"InTransitionNotAFlag", "xSet InTransition 2"},
+                      DamageCase{"NegativeBlockInstance", "xSet BlockInstNumber -1"},
+                      DamageCase{"EntryBeyondThePort", "xSet SignalEntry 10007", "xSet SignalEntry 0"},
+                      DamageCase{"NegativeEntry", "xSet SignalEntry -4", "xSet SignalEntry 0"},
+                      DamageCase{"ReadyPositionZero", "xSet ReadyQ 0 InputMan:1"},
+                      DamageCase{"ReadyInstanceUnknown", "xSet ReadyQ 1 Nosuch"},
+                      DamageCase{"ReadyInstanceNotActive", "xSet ReadyQ 1 InputMan:9"},
+                      DamageCase{"ReadyWithoutASignal", "xSet ReadyQ 1 TimeUpdater:1", "xSet SignalEntry 0", true},
+                      DamageCase{"PriorityNotANumber", "xSet ContSignal high"},
+                      DamageCase{"NowNotATime", "xSet Now soon"},
+                      DamageCase{"NowAtTheEndOfTime", "xSet Now 2147483647"},
+                      DamageCase{"ActiveServiceWithoutServices", "xSet ActiveSrv Nosuch"},
+                      DamageCase{"ReplyOfUnknownSignal", "xSet pREPLY_Signal Nosuch TimeUpdater:1 TimeUpdater:1"},
+                      DamageCase{"ReplyWithoutSender", "xSet pREPLY_Signal bMinButtonPressed TimeUpdater:1 Nosuch"},
+                      DamageCase{"AwaitedReplyNotARemoteSignal", "xSet pREPLY_Waited_For bMinButtonPressed"},
+                      DamageCase{"AddressOutsideAProcedure", "xSet Address Hour Process TimeUpdater:1 90"},
+                      DamageCase{"CallOfUnknownProcedure", "xSet Call-Procedure Nosuch TimeUpdater:1"},
+                      DamageCase{"StaticFatherWithoutFrame", "xSet StaticFather Nosuch:1"},
+                      DamageCase{"ExportedValueOfPlainVariable", "xSet ExportedValue Hour 5"},
+                      DamageCase{"ExportedValueOfUnknownVariable", "xSet ExportedValue Nosuch 5"},
+                      DamageCase{"NoSuchSynthesizedVariable", "xSet SyntVariable 1 5"},
+                      DamageCase{"ServicesOfAProcessWithout", "xSet Services"},
+                      DamageCase{"StartUpParametersWithoutStartUp", "xSet StartUpSignalPar 5", "xSet SignalEntry 0",
+                                 true},
+                      DamageCase{"StopOfUnknownService", "xSet Stop TimeUpdater:1 Nosuch"},
+                      DamageCase{"ReadyAtARestartOfAnotherInput", "xSet ReadyQ 1 ActualAlarm:1", nullptr, false,
+                                 "Set-Scope ActualAlarm:1\nOutput-Internal bSnoozeButtonPressed ActualAlarm:1 env:1\n"
+                                 "xSet RestartAddress 7\n"},
+                      DamageCase{"ReadyResumingAtAnInput", "xSet ReadyQ 1 ActualAlarm:1", nullptr, false,
+                                 "Set-Scope ActualAlarm:1\nOutput-Internal sBuzzerVolume (4) ActualAlarm:1 env:1\n"
+                                 "xSet InTransition 1\n"},
+                      DamageCase{"ReadyStartingInAState", "xSet ReadyQ 1 TimeUpdater:2", nullptr, false,
+                                 "Create TimeUpdater null\nSet-Scope TimeUpdater:2\nxSet Nextstate 1\n"}),
     [](const auto& info) { return info.param.Name; });
 
 // A file cut after any of its lines leaves the replay unfinished (and the

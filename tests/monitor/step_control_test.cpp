@@ -9,17 +9,17 @@
 
 #include "input_fixture.h"
 #include "model/wakeminder.h"
-#include "monitor/trace/breakpoints.h"
-#include "monitor/interpreter/monitor.h"
 #include "monitor/input/monitor_io.h"
+#include "monitor/interpreter/monitor.h"
+#include "monitor/trace/breakpoints.h"
 #include "monitor/trace/step_control.h"
 #include "runtime/kernel/kernel.h"
 
 namespace {
 
+using ::testing::PrintToString;
 using wmtest::Instance;
 using wmtest::Printed;
-using ::testing::PrintToString;
 
 using wmtest::ReadyHead;
 
@@ -93,19 +93,18 @@ TEST_P(DepthTest, CountsAtTheRecordedDepth) {
     EXPECT_EQ(stops, c.Stops);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, DepthTest,
-    ::testing::Values(
-        // Next-Statement at depth 0 steps over the statements of a called procedure.
-        DepthCase{"NextStatementStepsOverACall", 0, 2, 0, 0, 0, "s0s1c1s2s1s0", "000001"},
-        DepthCase{"NextSymbolCountsOnlySymbolStarts", 2, 0, 0, 0, 0, "s0c0s1s0", "0001"},
-        DepthCase{"NextStatementInsideAProcedure", 0, 2, 0, 0, 1, "s1s2s1", "001"},
-        // Finish inside a procedure stops at the first statement after its return.
-        DepthCase{"FinishStopsAfterTheReturn", 0, 0, 1, 0, 1, "s1s2s1c0", "0001"},
-        DepthCase{"FinishAtDepthZeroRunsToTheEnd", 0, 0, 1, 0, 0, "s0s1s0", "000"},
-        // Step-Symbol counts at every depth.
-        DepthCase{"StepSymbolGoesIntoACall", 0, 0, 0, 2, 0, "s0s1", "01"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Steps, DepthTest,
+                         ::testing::Values(
+                             // Next-Statement at depth 0 steps over the statements of a called procedure.
+                             DepthCase{"NextStatementStepsOverACall", 0, 2, 0, 0, 0, "s0s1c1s2s1s0", "000001"},
+                             DepthCase{"NextSymbolCountsOnlySymbolStarts", 2, 0, 0, 0, 0, "s0c0s1s0", "0001"},
+                             DepthCase{"NextStatementInsideAProcedure", 0, 2, 0, 0, 1, "s1s2s1", "001"},
+                             // Finish inside a procedure stops at the first statement after its return.
+                             DepthCase{"FinishStopsAfterTheReturn", 0, 0, 1, 0, 1, "s1s2s1c0", "0001"},
+                             DepthCase{"FinishAtDepthZeroRunsToTheEnd", 0, 0, 1, 0, 0, "s0s1s0", "000"},
+                             // Step-Symbol counts at every depth.
+                             DepthCase{"StepSymbolGoesIntoACall", 0, 0, 0, 2, 0, "s0s1", "01"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(StopTest, DepthIsTheRunningInstancesOwnStack) {
     const ReadyHead head(&instance_.Header);
@@ -229,15 +228,14 @@ TEST_P(ResumeTest, TheSuspendedStatementIsNotCountedAgain) {
     EXPECT_EQ(TimeUpdaterNode.SymbolCounters[12], decisionHooks + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Counters, ResumeTest,
-    ::testing::Values(ResumeCase{"StepStatement1", &StepControl.StepStatementCount, 1, 13},
-                      ResumeCase{"StepStatement3", &StepControl.StepStatementCount, 3, 15},
-                      ResumeCase{"StepSymbol1", &StepControl.StepSymbolCount, 1, 13},
-                      // Symbol 14 is the second line of the task that begins at 13.
-                      ResumeCase{"StepSymbol2", &StepControl.StepSymbolCount, 2, 15},
-                      ResumeCase{"NextStatement2", &StepControl.NextStatementCount, 2, 14}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Counters, ResumeTest,
+                         ::testing::Values(ResumeCase{"StepStatement1", &StepControl.StepStatementCount, 1, 13},
+                                           ResumeCase{"StepStatement3", &StepControl.StepStatementCount, 3, 15},
+                                           ResumeCase{"StepSymbol1", &StepControl.StepSymbolCount, 1, 13},
+                                           // Symbol 14 is the second line of the task that begins at 13.
+                                           ResumeCase{"StepSymbol2", &StepControl.StepSymbolCount, 2, 15},
+                                           ResumeCase{"NextStatement2", &StepControl.NextStatementCount, 2, 14}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ResumeTest, AGraphicalBreakpointStopsTheTickBeforeItsSymbol) {
     StartTick();

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "input_fixture.h"
 #include "monitor/interpreter/monitor.h"
 #include "monitor/trace/step_control.h"
 #include "monitor/trace/step_hook.h"
 #include "monitor/trace/trace_levels.h"
-#include "input_fixture.h"
 #include "monitor_fixture.h"
 
 namespace {
 
+using ::testing::PrintToString;
 using wmtest::Instance;
 using wmtest::Printed;
-using ::testing::PrintToString;
 
 std::string TimeUpdaterRef(i32 symbolNo) {
     i32 kind = 0;
@@ -116,16 +116,16 @@ TEST_P(StepCounterTest, SuspendsBeforeTheCountedStatement) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, StepCounterTest,
-    ::testing::Values(StepCase{"StepStatement3", [] { StepControl.StepStatementCount = 3; }, {1, 0, 1, 0}, 3},
-                      StepCase{"StepStatement1", [] { StepControl.StepStatementCount = 1; }, {0, 1}, 1},
-                      StepCase{"StepSymbol2", [] { StepControl.StepSymbolCount = 2; }, {1, 0, 0, 1, 0}, 4},
-                      StepCase{"StepSymbolCountsOnlySymbolStarts", [] { StepControl.StepSymbolCount = 1; }, {0, 0, 1}, 3},
-                      StepCase{"NextStatement2", [] { StepControl.NextStatementCount = 2; }, {1, 1, 1}, 2},
-                      StepCase{"NextSymbol1", [] { StepControl.NextSymbolCount = 1; }, {0, 1}, 2},
-                      StepCase{"FinishOutsideProceduresRunsToTheEnd", [] { StepControl.FinishPending = 1; }, {1, 0, 1}, 0},
-                      StepCase{"NothingArmed", [] {}, {1, 1, 1}, 0},
-                      StepCase{"ErrorStopsAtOnce", [] { ErrorStop = 1; }, {0}, 1},
-                      StepCase{"InterruptStopsAtOnce", [] { MonitorRun.Interrupt = 1; }, {0}, 1}),
+    ::testing::Values(
+        StepCase{"StepStatement3", [] { StepControl.StepStatementCount = 3; }, {1, 0, 1, 0}, 3},
+        StepCase{"StepStatement1", [] { StepControl.StepStatementCount = 1; }, {0, 1}, 1},
+        StepCase{"StepSymbol2", [] { StepControl.StepSymbolCount = 2; }, {1, 0, 0, 1, 0}, 4},
+        StepCase{"StepSymbolCountsOnlySymbolStarts", [] { StepControl.StepSymbolCount = 1; }, {0, 0, 1}, 3},
+        StepCase{"NextStatement2", [] { StepControl.NextStatementCount = 2; }, {1, 1, 1}, 2},
+        StepCase{"NextSymbol1", [] { StepControl.NextSymbolCount = 1; }, {0, 1}, 2},
+        StepCase{"FinishOutsideProceduresRunsToTheEnd", [] { StepControl.FinishPending = 1; }, {1, 0, 1}, 0},
+        StepCase{"NothingArmed", [] {}, {1, 1, 1}, 0}, StepCase{"ErrorStopsAtOnce", [] { ErrorStop = 1; }, {0}, 1},
+        StepCase{"InterruptStopsAtOnce", [] { MonitorRun.Interrupt = 1; }, {0}, 1}),
     [](const auto& info) { return std::string(info.param.Case); });
 
 TEST_F(StepHookTest, ErrorStopRequestsTheMonitorAndIsCleared) {

@@ -16,13 +16,13 @@
 
 namespace {
 
+using ::testing::PrintToString;
 using wmtest::CopyOf;
 using wmtest::Instance;
 using wmtest::MakeSignal;
 using wmtest::Plain;
 using wmtest::Printed;
 using wmtest::SelfOf;
-using ::testing::PrintToString;
 
 // TimeUpdater's minute timer, set by its start transition.
 TimerRec* MinuteTimer() { return xTimerOf(xSignalOf(xQueues.TimerQueue->Sig.Link.Suc)); }
@@ -82,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "*   OUTPUT of bMinButtonPressed to InputMan:1 from env:1\n"},
         OutputCase{"default_at_1_from_environment", [] { DefaultTraceLevel = 1; }, &bMinButtonPressedNode, nullptr,
                    &InputManNode, "*   OUTPUT of bMinButtonPressed to InputMan:1 from env:1\n"},
-        OutputCase{"both_lines_at_default_4", [] { WakeminderSystem.TraceLevel = 1; }, &bMinButtonPressedNode,
-                   nullptr, &InputManNode,
+        OutputCase{"both_lines_at_default_4", [] { WakeminderSystem.TraceLevel = 1; }, &bMinButtonPressedNode, nullptr,
+                   &InputManNode,
                    "*   OUTPUT of bMinButtonPressed to InputMan:1 from env:1\n"
                    "*   OUTPUT of bMinButtonPressed to InputMan:1\n"},
         OutputCase{"process_at_1_leaving", [] { DefaultTraceLevel = 0, InputManNode.TraceLevel = 1; },
@@ -114,7 +114,8 @@ TEST_F(PrinterTest, OutputFromOutsideTheSimulator) {
               "\n*** OUTPUT of bMinButtonPressed to InputMan:1 from " + from + "\n");
     EXPECT_EQ(Printed([&] { xTraceImmediateNull(&signal); }), "");
     DefaultTraceLevel = 5;
-    EXPECT_EQ(Printed([&] { xTraceImmediateNull(&signal); }), "***    The signal caused an immediate null transition\n");
+    EXPECT_EQ(Printed([&] { xTraceImmediateNull(&signal); }),
+              "***    The signal caused an immediate null transition\n");
 }
 
 TEST_F(PrinterTest, OutputLeavingTheSimulatorNamesItsSender) {
@@ -134,7 +135,8 @@ TEST_F(PrinterTest, ImmediateNullTransitionOfALocalSender) {
     SignalRec signal = Plain(bWakeButtonPressedNode, SelfOf(TimeUpdaterNode), SelfOf(InputManNode));
     EXPECT_EQ(Printed([&] { xTraceImmediateNull(&signal); }), "");
     DefaultTraceLevel = 5;
-    EXPECT_EQ(Printed([&] { xTraceImmediateNull(&signal); }), "*      The signal caused an immediate null transition\n");
+    EXPECT_EQ(Printed([&] { xTraceImmediateNull(&signal); }),
+              "*      The signal caused an immediate null transition\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -161,7 +163,9 @@ TEST_F(PrinterTest, SetShowsTheGivenTimeAndItsReplacementFromLevel5) {
     EXPECT_EQ(Printed([&] { xTraceSet(past, MinuteTimer()); }),
               "*   SET on timer waitMinuteTimer at 50.0000\n"
               "*     Time value given in SET less than Now. Replaced by Now\n");
-    EXPECT_EQ(Printed([] { xTraceSet({160, 500000000}, MinuteTimer()); }),
+    EXPECT_EQ(Printed([] {
+                  xTraceSet({160, 500000000}, MinuteTimer());
+              }),
               "*   SET on timer waitMinuteTimer at 160.5000\n");
 }
 

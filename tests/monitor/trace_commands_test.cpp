@@ -5,9 +5,9 @@
 #include <string>
 
 #include "input_fixture.h"
+#include "monitor/commands/trace_commands.h"
 #include "monitor/interpreter/command_table.h"
 #include "monitor/trace/msc_trace.h"
-#include "monitor/commands/trace_commands.h"
 #include "monitor/trace/trace_levels.h"
 
 namespace {

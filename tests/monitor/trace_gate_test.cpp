@@ -34,21 +34,19 @@ TEST_P(InheritanceTest, FirstLevelSetFromTheInstanceOutwards) {
     EXPECT_EQ(xTextTraceLevel(Instance(TimeUpdaterNode)), p.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, InheritanceTest,
-                         ::testing::Values(Placement{"nothing set", 4, -1, -1, -1, -1, 4},
-                                           Placement{"system", 4, 1, -1, -1, -1, 1},
-                                           Placement{"block inside system", 4, 1, 6, -1, -1, 6},
-                                           Placement{"block set to 0", 4, 5, 0, -1, -1, 0},
-                                           Placement{"process", 4, 1, 6, 2, -1, 2},
-                                           Placement{"instance", 4, 1, 6, 2, 0, 0},
-                                           Placement{"default above 6", 10, -1, -1, -1, -1, 10}),
-                         [](const auto& info) {
-                             std::string name = info.param.Case;
-                             for (char& c : name) {
-                                 if (c == ' ') c = '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Places, InheritanceTest,
+    ::testing::Values(Placement{"nothing set", 4, -1, -1, -1, -1, 4}, Placement{"system", 4, 1, -1, -1, -1, 1},
+                      Placement{"block inside system", 4, 1, 6, -1, -1, 6},
+                      Placement{"block set to 0", 4, 5, 0, -1, -1, 0}, Placement{"process", 4, 1, 6, 2, -1, 2},
+                      Placement{"instance", 4, 1, 6, 2, 0, 0}, Placement{"default above 6", 10, -1, -1, -1, -1, 10}),
+    [](const auto& info) {
+        std::string name = info.param.Case;
+        for (char& c : name) {
+            if (c == ' ') c = '_';
+        }
+        return name;
+    });
 
 TEST_F(MonitorTest, EnvironmentFollowsTheDefaultWhateverTheSystemSays) {
     WakeminderSystem.TraceLevel = 6;
@@ -73,9 +71,9 @@ TEST_F(MonitorTest, GateComparesTheEventThresholdWithTheLevel) {
         int Expected;
     };
     const Row rows[] = {
-        {1, xEvVisible, 1},      {0, xEvVisible, 0},       {2, xEvTransitionStart, 1}, {2, xEvTimerSent, 1},
-        {2, xEvNextstate, 0},    {3, xEvOutput, 1},        {3, xEvAssign, 0},          {4, xEvAssign, 1},
-        {4, xEvAssignValue, 0},  {6, xEvAssignValue, 1},   {6, xEvOwnData, 0},         {10, xEvOwnData, 1},
+        {1, xEvVisible, 1},      {0, xEvVisible, 0},      {2, xEvTransitionStart, 1}, {2, xEvTimerSent, 1},
+        {2, xEvNextstate, 0},    {3, xEvOutput, 1},       {3, xEvAssign, 0},          {4, xEvAssign, 1},
+        {4, xEvAssignValue, 0},  {6, xEvAssignValue, 1},  {6, xEvOwnData, 0},         {10, xEvOwnData, 1},
         {5, xEvSetBeforeNow, 1}, {4, xEvSetBeforeNow, 0},
     };
     for (const Row& row : rows) {

@@ -95,7 +95,6 @@ const LStringTypeInfo FxPairTI = {
 const StructTypeInfo FxNodeTI = {
     {xTC_Struct, heap, sizeof(FxNode), nullptr, "Node", nullptr, nullptr}, nodeComponents, 2};
 
-const RefTypeInfo FxNodeOwnTI = {{xTC_Own, heap, sizeof(FxNode*), nullptr, "NodeOwn", nullptr, nullptr},
-                                 &FxNodeTI};
+const RefTypeInfo FxNodeOwnTI = {{xTC_Own, heap, sizeof(FxNode*), nullptr, "NodeOwn", nullptr, nullptr}, &FxNodeTI};
 
 const RefTypeInfo FxIntRefTI = {{xTC_Ref, 0, sizeof(i32*), nullptr, "IntRef", nullptr, nullptr}, &xTI_Integer};

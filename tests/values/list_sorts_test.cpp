@@ -67,7 +67,8 @@ BitStringRec Bits(const std::string& bits, u32 held = 0) {
 BitStringRec Octets(const std::string& hex) {
     BitStringRec s{static_cast<i32>(hex.size() / 2), 0, nullptr};
     if (!hex.empty()) s.Data = static_cast<unsigned char*>(xAlloc(hex.size() / 2));
-    for (size_t k = 0; k < hex.size() / 2; ++k) s.Data[k] = static_cast<unsigned char>(std::stoi(hex.substr(2 * k, 2), nullptr, 16));
+    for (size_t k = 0; k < hex.size() / 2; ++k)
+        s.Data[k] = static_cast<unsigned char>(std::stoi(hex.substr(2 * k, 2), nullptr, 16));
     return s;
 }
 
@@ -194,7 +195,8 @@ TEST(BitString, SingleBytesAndTheirErrors) {
     BitStringRec empty{};
     ExpectError(Reported([&] { *xModifyBitString(&empty, 0) = 1; }), "Modify! in sort Bit_String/Octet_String",
                 "Index out of bounds.");
-    ExpectError(Reported([&] { v = xFirstBitString(&empty); }), "First in sort Bit_String", "Bit_String length is zero.");
+    ExpectError(Reported([&] { v = xFirstBitString(&empty); }), "First in sort Bit_String",
+                "Bit_String length is zero.");
     ExpectError(Reported([&] { v = xLastBitString(&empty); }), "Last in sort Bit_String", "Bit_String length is zero.");
     EXPECT_EQ(v, 0);
     BitStringRec temporary = Bits("0110");
@@ -239,22 +241,21 @@ constexpr const char* kNotHex = "Illegal character in Charstring (not digit or a
 
 INSTANTIATE_TEST_SUITE_P(
     All, BitStringFromText,
-    testing::Values(
-        ConversionCase{"BitStr", xBitStrBitString, false, "1001", "1001", nullptr, nullptr},
-        ConversionCase{"BitStrIllegalIsOne", xBitStrBitString, false, "1x0", "110", "BitStr in sort Bit_String",
-                       "Illegal character in Charstring (not 0 or 1)->"},
-        ConversionCase{"HexStr", xHexStrBitString, false, "1f", "00011111", nullptr, nullptr},
-        ConversionCase{"HexStrIllegalIsZero", xHexStrBitString, false, "gA", "00001010", "HexStr in sort Bit_String",
-                       kNotHex},
-        ConversionCase{"OctetBitStrPartial", xBitStrOctetString, true, "101", "A0", nullptr, nullptr},
-        ConversionCase{"OctetBitStrTwo", xBitStrOctetString, true, "1000000011", "80C0", nullptr, nullptr},
-        ConversionCase{"OctetBitStrIllegal", xBitStrOctetString, true, "12", "80", "BitStr in sort Octet_String",
-                       "An Octet_String should consist of 0 and 1."},
-        ConversionCase{"OctetHexStrOdd", xHexStrOctetString, true, "ABC", "ABC0", nullptr, nullptr},
-        ConversionCase{"OctetHexStrBadHigh", xHexStrOctetString, true, "gA", "0A", "HexStr in sort Octet_String",
-                       kNotHex},
-        ConversionCase{"OctetHexStrBadLow", xHexStrOctetString, true, "Ag", "A0", "HexStr in sort Octet_String",
-                       kNotHex}),
+    testing::Values(ConversionCase{"BitStr", xBitStrBitString, false, "1001", "1001", nullptr, nullptr},
+                    ConversionCase{"BitStrIllegalIsOne", xBitStrBitString, false, "1x0", "110",
+                                   "BitStr in sort Bit_String", "Illegal character in Charstring (not 0 or 1)->"},
+                    ConversionCase{"HexStr", xHexStrBitString, false, "1f", "00011111", nullptr, nullptr},
+                    ConversionCase{"HexStrIllegalIsZero", xHexStrBitString, false, "gA", "00001010",
+                                   "HexStr in sort Bit_String", kNotHex},
+                    ConversionCase{"OctetBitStrPartial", xBitStrOctetString, true, "101", "A0", nullptr, nullptr},
+                    ConversionCase{"OctetBitStrTwo", xBitStrOctetString, true, "1000000011", "80C0", nullptr, nullptr},
+                    ConversionCase{"OctetBitStrIllegal", xBitStrOctetString, true, "12", "80",
+                                   "BitStr in sort Octet_String", "An Octet_String should consist of 0 and 1."},
+                    ConversionCase{"OctetHexStrOdd", xHexStrOctetString, true, "ABC", "ABC0", nullptr, nullptr},
+                    ConversionCase{"OctetHexStrBadHigh", xHexStrOctetString, true, "gA", "0A",
+                                   "HexStr in sort Octet_String", kNotHex},
+                    ConversionCase{"OctetHexStrBadLow", xHexStrOctetString, true, "Ag", "A0",
+                                   "HexStr in sort Octet_String", kNotHex}),
     CaseName<ConversionCase>);
 
 TEST(BitString, ConversionsBetweenBitsAndOctets) {
@@ -552,7 +553,9 @@ struct IntElement {
 };
 const ListTypeInfo kInts = {{xTC_String, xOF_HasHeap | xOF_GenericEqual | xOF_GenericAssign | xOF_NonZeroInit,
                              sizeof(ListRec), nullptr, "Ints", nullptr, nullptr},
-                            &xTI_Integer, sizeof(IntElement), offsetof(IntElement, Value)};
+                            &xTI_Integer,
+                            sizeof(IntElement),
+                            offsetof(IntElement, Value)};
 
 TEST_F(ListTest, StringEndsAndLength) {
     ListRec s = MakeString(&kInts, {1, 2, 3});

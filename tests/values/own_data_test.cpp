@@ -224,8 +224,9 @@ TEST_F(Imports, ImportFromNullIsReportedAndGivesAZeroValue) {
     remote.ValueSize = sizeof(i32);
     remote.Exporters = &exporter;
     void* value = nullptr;
-    EXPECT_EQ(Printed([&] { value = xImportValue(&remote, NullPId, 1, importing); }),
-              kErrorFrame + "\nError in SDL Import: Attempt to import from NULL\nRemote variable: Remote\n" + Context());
+    EXPECT_EQ(
+        Printed([&] { value = xImportValue(&remote, NullPId, 1, importing); }),
+        kErrorFrame + "\nError in SDL Import: Attempt to import from NULL\nRemote variable: Remote\n" + Context());
     EXPECT_EQ(*static_cast<i32*>(value), 0);
     EXPECT_EQ(*static_cast<i32*>(xImportValue(&remote, e1->h.Self, 1, importing)), 11);
 }

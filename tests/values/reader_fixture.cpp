@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "monitor/interpreter/monitor.h"
 #include "monitor/input/monitor_io.h"
+#include "monitor/interpreter/monitor.h"
 #include "monitor/state/state_file.h"
 #include "print_capture.h"
 #include "runtime/kernel/kernel.h"

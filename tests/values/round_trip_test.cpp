@@ -71,30 +71,63 @@ const RoundTripCase kCases[] = {
     {"CharacterControl", &xTI_Character, [](void* v) { Set<unsigned char>(v, 10); }, 0},
     {"CharacterQuote", &xTI_Character, [](void* v) { Set<unsigned char>(v, '\''); }, 0},
     {"Character255", &xTI_Character, [](void* v) { Set<unsigned char>(v, 255); }, 0},
-    {"Time", &xTI_Time, [](void* v) { Set(v, SdlTime{12, 500000000}); }, 0},
-    {"NegativeDuration", &xTI_Duration, [](void* v) { Set(v, SdlTime{-3, -250000000}); }, 0},
+    {"Time", &xTI_Time,
+     [](void* v) {
+         Set(v, SdlTime{12, 500000000});
+     },
+     0},
+    {"NegativeDuration", &xTI_Duration,
+     [](void* v) {
+         Set(v, SdlTime{-3, -250000000});
+     },
+     0},
     {"Pid", &xTI_Pid, [](void* v) { Set(v, FirstWorker()->Head.Self); }, 0},
     {"PidNull", &xTI_Pid, [](void* v) { Set(v, NullPId); }, 0},
     {"Charstring", &xTI_Charstring, [](void* v) { Set(v, Held("it's\nx\x7f")); }, 0},
     {"Bit", &xTI_Bit, [](void* v) { Set<unsigned char>(v, 1); }, 0},
-    {"Bit_string", &xTI_Bit_string, [](void* v) { SetBits(v, {1, 0, 1, 1}); Hold(v, &xTI_Bit_string); }, 0},
+    {"Bit_string", &xTI_Bit_string,
+     [](void* v) {
+         SetBits(v, {1, 0, 1, 1});
+         Hold(v, &xTI_Bit_string);
+     },
+     0},
     {"Octet", &xTI_Octet, [](void* v) { Set<unsigned char>(v, 0xAB); }, 0},
-    {"Octet_string", &xTI_Octet_string, [](void* v) { SetBits(v, {0xAB, 0x01}); Hold(v, &xTI_Octet_string); }, 0},
+    {"Octet_string", &xTI_Octet_string,
+     [](void* v) {
+         SetBits(v, {0xAB, 0x01});
+         Hold(v, &xTI_Octet_string);
+     },
+     0},
     {"IA5String", &xTI_IA5String, [](void* v) { Set(v, Held("abc")); }, 0},
     {"NumericString", &xTI_NumericString, [](void* v) { Set(v, Held("123 4")); }, 0},
     {"PrintableString", &xTI_PrintableString, [](void* v) { Set(v, Held("Hi (there)")); }, 0},
     {"VisibleString", &xTI_VisibleString, [](void* v) { Set(v, Held("x~\"")); }, 0},
     {"NULL", &xTI_NULL, [](void* v) { Set<u32>(v, 0); }, 0},
     {"Object_identifier", &xTI_Object_identifier,
-     [](void* v) { MakeItems(v, &xTI_Object_identifier, {&kOne, &kTwo, &kThree}); }, 0},
+     [](void* v) {
+         MakeItems(v, &xTI_Object_identifier, {&kOne, &kTwo, &kThree});
+     },
+     0},
     {"Enum", &FxColorTI, [](void* v) { Set<u32>(v, FxBlue); }, 0},
     {"RecordAtDefault", &FxRecordTI, [](void* v) { MakeRecord(v, 1, FxRecordLevelDefault); }, 0},
     {"RecordDetailed", &FxRecordTI, [](void* v) { MakeRecord(v, 0, 7); }, 1},
     {"UnionTag", &FxItemTagTI, [](void* v) { Set<u32>(v, 1); }, 0},
-    {"Union", &FxItemTI, [](void* v) { *static_cast<FxItem*>(v) = {1, {.Text = Held("ab")}}; }, 0},
+    {"Union", &FxItemTI,
+     [](void* v) {
+         *static_cast<FxItem*>(v) = {1, {.Text = Held("ab")}};
+     },
+     0},
     {"ChoicePresent", &FxAnswerPresentTI, [](void* v) { Set<unsigned char>(v, 1); }, 0},
-    {"Choice", &FxAnswerTI, [](void* v) { *static_cast<FxAnswer*>(v) = {0, {.Flag = 1}}; }, 0},
-    {"Array", &FxTextsTI, [](void* v) { *static_cast<FxTexts*>(v) = {{Held("a"), Held(""), Held("c")}}; }, 0},
+    {"Choice", &FxAnswerTI,
+     [](void* v) {
+         *static_cast<FxAnswer*>(v) = {0, {.Flag = 1}};
+     },
+     0},
+    {"Array", &FxTextsTI,
+     [](void* v) {
+         *static_cast<FxTexts*>(v) = {{Held("a"), Held(""), Held("c")}};
+     },
+     0},
     {"GeneralArray", &FxTableTI,
      [](void* v) {
          auto& table = *static_cast<FxTable*>(v);
@@ -103,11 +136,31 @@ const RoundTripCase kCases[] = {
          *static_cast<i32*>(xModifyGArray(v, &index, &FxTableTI)) = 5;
      },
      0},
-    {"String", &FxWordsTI, [](void* v) { MakeItems(v, &FxWordsTI, {Temp("x"), Temp("y")}); }, 0},
-    {"Bag", &FxBagTI, [](void* v) { MakeItems(v, &FxBagTI, {&kFive, &kFive, &kSeven}); }, 0},
-    {"ListPowerSet", &FxIntSetTI, [](void* v) { MakeItems(v, &FxIntSetTI, {&kThree, &kOne}); }, 0},
-    {"BitPowerSet", &FxColorSetTI, [](void* v) { MakeItems(v, &FxColorSetTI, {&kRed, &kBlue}); }, 0},
-    {"LString", &FxPairTI, [](void* v) { MakeItems(v, &FxPairTI, {&kOne, &kTwo}); }, 0},
+    {"String", &FxWordsTI,
+     [](void* v) {
+         MakeItems(v, &FxWordsTI, {Temp("x"), Temp("y")});
+     },
+     0},
+    {"Bag", &FxBagTI,
+     [](void* v) {
+         MakeItems(v, &FxBagTI, {&kFive, &kFive, &kSeven});
+     },
+     0},
+    {"ListPowerSet", &FxIntSetTI,
+     [](void* v) {
+         MakeItems(v, &FxIntSetTI, {&kThree, &kOne});
+     },
+     0},
+    {"BitPowerSet", &FxColorSetTI,
+     [](void* v) {
+         MakeItems(v, &FxColorSetTI, {&kRed, &kBlue});
+     },
+     0},
+    {"LString", &FxPairTI,
+     [](void* v) {
+         MakeItems(v, &FxPairTI, {&kOne, &kTwo});
+     },
+     0},
     {"StructWithOwn", &FxNodeTI,
      [](void* v) {
          FxNode inner = {2, nullptr};

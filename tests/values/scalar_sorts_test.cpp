@@ -89,20 +89,20 @@ TEST_P(IntegerOperatorTest, ResultAndReport) { CheckBinary(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IntegerOperatorTest,
-    testing::Values(
-        IntegerCase{"Div", xDivInteger, 7, 2, 3, nullptr, nullptr},
-        IntegerCase{"DivTruncatesTowardZero", xDivInteger, -7, 2, -3, nullptr, nullptr},
-        IntegerCase{"DivByZero", xDivInteger, 7, 0, 0, "Division in sort Integer", "Integer division with 0"},
-        IntegerCase{"DivMostNegativeByMinusOne", xDivInteger, INT_MIN, -1, INT_MIN, nullptr, nullptr},
-        IntegerCase{"RemTakesSignOfFirst", xRemInteger, -7, 3, -1, nullptr, nullptr},
-        IntegerCase{"RemByZero", xRemInteger, 7, 0, 0, "Rem in sort Integer", "Second operand is 0"},
-        IntegerCase{"RemMostNegativeByMinusOne", xRemInteger, INT_MIN, -1, 0, nullptr, nullptr},
-        IntegerCase{"ModNegativeFirst", xModInteger, -7, 3, 2, nullptr, nullptr},
-        IntegerCase{"ModBothNegative", xModInteger, -7, -3, 2, nullptr, nullptr},
-        IntegerCase{"ModByZero", xModInteger, 7, 0, 0, "Mod in sort Integer", "Second operand is 0"},
-        IntegerCase{"ModMostNegativeByMinusOne", xModInteger, INT_MIN, -1, 0, nullptr, nullptr},
-        IntegerCase{"ModByMostNegative", xModInteger, -5, INT_MIN, INT_MAX - 4, nullptr, nullptr},
-        IntegerCase{"ModMostNegativeByItself", xModInteger, INT_MIN, INT_MIN, 0, nullptr, nullptr}),
+    testing::Values(IntegerCase{"Div", xDivInteger, 7, 2, 3, nullptr, nullptr},
+                    IntegerCase{"DivTruncatesTowardZero", xDivInteger, -7, 2, -3, nullptr, nullptr},
+                    IntegerCase{"DivByZero", xDivInteger, 7, 0, 0, "Division in sort Integer",
+                                "Integer division with 0"},
+                    IntegerCase{"DivMostNegativeByMinusOne", xDivInteger, INT_MIN, -1, INT_MIN, nullptr, nullptr},
+                    IntegerCase{"RemTakesSignOfFirst", xRemInteger, -7, 3, -1, nullptr, nullptr},
+                    IntegerCase{"RemByZero", xRemInteger, 7, 0, 0, "Rem in sort Integer", "Second operand is 0"},
+                    IntegerCase{"RemMostNegativeByMinusOne", xRemInteger, INT_MIN, -1, 0, nullptr, nullptr},
+                    IntegerCase{"ModNegativeFirst", xModInteger, -7, 3, 2, nullptr, nullptr},
+                    IntegerCase{"ModBothNegative", xModInteger, -7, -3, 2, nullptr, nullptr},
+                    IntegerCase{"ModByZero", xModInteger, 7, 0, 0, "Mod in sort Integer", "Second operand is 0"},
+                    IntegerCase{"ModMostNegativeByMinusOne", xModInteger, INT_MIN, -1, 0, nullptr, nullptr},
+                    IntegerCase{"ModByMostNegative", xModInteger, -5, INT_MIN, INT_MAX - 4, nullptr, nullptr},
+                    IntegerCase{"ModMostNegativeByItself", xModInteger, INT_MIN, INT_MIN, 0, nullptr, nullptr}),
     CaseName<IntegerCase>);
 
 struct FixCase {
@@ -113,8 +113,8 @@ struct FixCase {
 };
 
 void PrintTo(const FixCase& c, std::ostream* out) {
-    *out << std::boolalpha << std::setprecision(15) << "{" << c.r << " -> " << c.expected << ", overflow "
-         << c.overflow << "}";
+    *out << std::boolalpha << std::setprecision(15) << "{" << c.r << " -> " << c.expected << ", overflow " << c.overflow
+         << "}";
 }
 
 class FixRealTest : public ScalarSortsTest, public testing::WithParamInterface<FixCase> {};
@@ -199,22 +199,22 @@ TEST_P(CharacterSetTest, Membership) {
     Take(text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CharacterSetTest,
-    testing::Values(CharacterSetCase{"IA5Null", xTestIA5String, nullptr, 1},
-                    CharacterSetCase{"IA5Empty", xTestIA5String, "", 1},
-                    CharacterSetCase{"IA5Control", xTestIA5String, "a\x01\x7f", 1},
-                    CharacterSetCase{"IA5High", xTestIA5String, "a\x80", 0},
-                    CharacterSetCase{"NumericDigitsAndSpace", xTestNumericString, "12 90", 1},
-                    CharacterSetCase{"NumericLetter", xTestNumericString, "12a", 0},
-                    CharacterSetCase{"NumericNull", xTestNumericString, nullptr, 1},
-                    CharacterSetCase{"PrintableAllSymbols", xTestPrintableString, "Az09 '()+,-./:=?", 1},
-                    CharacterSetCase{"PrintableStar", xTestPrintableString, "a*b", 0},
-                    CharacterSetCase{"PrintableHigh", xTestPrintableString, "\xe9", 0},
-                    CharacterSetCase{"VisibleRange", xTestVisibleString, " ~", 1},
-                    CharacterSetCase{"VisibleDel", xTestVisibleString, "a\x7f", 0},
-                    CharacterSetCase{"VisibleTab", xTestVisibleString, "\t", 0}),
-    CaseName<CharacterSetCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, CharacterSetTest,
+                         testing::Values(CharacterSetCase{"IA5Null", xTestIA5String, nullptr, 1},
+                                         CharacterSetCase{"IA5Empty", xTestIA5String, "", 1},
+                                         CharacterSetCase{"IA5Control", xTestIA5String, "a\x01\x7f", 1},
+                                         CharacterSetCase{"IA5High", xTestIA5String, "a\x80", 0},
+                                         CharacterSetCase{"NumericDigitsAndSpace", xTestNumericString, "12 90", 1},
+                                         CharacterSetCase{"NumericLetter", xTestNumericString, "12a", 0},
+                                         CharacterSetCase{"NumericNull", xTestNumericString, nullptr, 1},
+                                         CharacterSetCase{"PrintableAllSymbols", xTestPrintableString,
+                                                          "Az09 '()+,-./:=?", 1},
+                                         CharacterSetCase{"PrintableStar", xTestPrintableString, "a*b", 0},
+                                         CharacterSetCase{"PrintableHigh", xTestPrintableString, "\xe9", 0},
+                                         CharacterSetCase{"VisibleRange", xTestVisibleString, " ~", 1},
+                                         CharacterSetCase{"VisibleDel", xTestVisibleString, "a\x7f", 0},
+                                         CharacterSetCase{"VisibleTab", xTestVisibleString, "\t", 0}),
+                         CaseName<CharacterSetCase>);
 
 struct RangeCheckCase {
     const char* name;
@@ -245,24 +245,23 @@ TEST_P(RangeCheckTest, ReportsWithItsOwnSort) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RangeCheckTest,
-    testing::Values(
-        RangeCheckCase{"AssignNumeric", xAssignCheckNumericString, "1a",
-                       "\nError in assignment in sort NumericString:\n  '1a' out of range\n"},
-        RangeCheckCase{"IndexNumeric", xIndexCheckNumericString, "1a",
-                       "\nError in SDL array index in sort NumericString:\n  '1a' out of range\n"},
-        RangeCheckCase{"AssignPrintable", xAssignCheckPrintableString, "a*",
-                       "\nError in assignment in sort PrintableString:\n  'a*' out of range\n"},
-        RangeCheckCase{"IndexPrintable", xIndexCheckPrintableString, "a*",
-                       "\nError in SDL array index in sort PrintableString:\n  'a*' out of range\n"},
-        RangeCheckCase{"AssignIA5", xAssignCheckIA5String, "a\x80",
-                       "\nError in assignment in sort IA5String:\n  'a'E_NUL'' out of range\n"},
-        RangeCheckCase{"IndexIA5", xIndexCheckIA5String, "a\x80",
-                       "\nError in SDL array index in sort IA5String:\n  'a'E_NUL'' out of range\n"},
-        RangeCheckCase{"AssignVisible", xAssignCheckVisibleString, "a\tb",
-                       "\nError in assignment in sort VisibleString:\n  'a'HT'b' out of range\n"},
-        RangeCheckCase{"IndexVisible", xIndexCheckVisibleString, "a\tb",
-                       "\nError in SDL array index in sort VisibleString:\n  'a'HT'b' out of range\n"},
-        RangeCheckCase{"ValidText", xAssignCheckVisibleString, "ab", nullptr}),
+    testing::Values(RangeCheckCase{"AssignNumeric", xAssignCheckNumericString, "1a",
+                                   "\nError in assignment in sort NumericString:\n  '1a' out of range\n"},
+                    RangeCheckCase{"IndexNumeric", xIndexCheckNumericString, "1a",
+                                   "\nError in SDL array index in sort NumericString:\n  '1a' out of range\n"},
+                    RangeCheckCase{"AssignPrintable", xAssignCheckPrintableString, "a*",
+                                   "\nError in assignment in sort PrintableString:\n  'a*' out of range\n"},
+                    RangeCheckCase{"IndexPrintable", xIndexCheckPrintableString, "a*",
+                                   "\nError in SDL array index in sort PrintableString:\n  'a*' out of range\n"},
+                    RangeCheckCase{"AssignIA5", xAssignCheckIA5String, "a\x80",
+                                   "\nError in assignment in sort IA5String:\n  'a'E_NUL'' out of range\n"},
+                    RangeCheckCase{"IndexIA5", xIndexCheckIA5String, "a\x80",
+                                   "\nError in SDL array index in sort IA5String:\n  'a'E_NUL'' out of range\n"},
+                    RangeCheckCase{"AssignVisible", xAssignCheckVisibleString, "a\tb",
+                                   "\nError in assignment in sort VisibleString:\n  'a'HT'b' out of range\n"},
+                    RangeCheckCase{"IndexVisible", xIndexCheckVisibleString, "a\tb",
+                                   "\nError in SDL array index in sort VisibleString:\n  'a'HT'b' out of range\n"},
+                    RangeCheckCase{"ValidText", xAssignCheckVisibleString, "ab", nullptr}),
     CaseName<RangeCheckCase>);
 
 // ---------------------------------------------------------------------------
@@ -370,16 +369,16 @@ TEST_P(SubStringTest, ResultOrReport) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SubStringTest,
-    testing::Values(
-        SubStringCase{"Middle", "abc", 2, 2, "Tbc", nullptr},
-        SubStringCase{"Whole", "abc", 1, 3, "Tabc", nullptr},
-        SubStringCase{"LengthZeroIsEmpty", "abc", 2, 0, "", nullptr},
-        SubStringCase{"BeyondEnd", "abc", 3, 2, "", "Start + Substring length is greater than string length."},
-        SubStringCase{"EmptyText", "", 1, 0, "", "Charstring length is zero."},
-        SubStringCase{"StartZero", "abc", 0, 1, "", "Start is less than or equal to zero."},
-        SubStringCase{"NegativeLength", "abc", 1, -1, "", "SubLength is less than zero."},
-        SubStringCase{"HugeLengthDoesNotWrap", "abc", 2, INT_MAX, "",
-                      "Start + Substring length is greater than string length."}),
+    testing::Values(SubStringCase{"Middle", "abc", 2, 2, "Tbc", nullptr},
+                    SubStringCase{"Whole", "abc", 1, 3, "Tabc", nullptr},
+                    SubStringCase{"LengthZeroIsEmpty", "abc", 2, 0, "", nullptr},
+                    SubStringCase{"BeyondEnd", "abc", 3, 2, "",
+                                  "Start + Substring length is greater than string length."},
+                    SubStringCase{"EmptyText", "", 1, 0, "", "Charstring length is zero."},
+                    SubStringCase{"StartZero", "abc", 0, 1, "", "Start is less than or equal to zero."},
+                    SubStringCase{"NegativeLength", "abc", 1, -1, "", "SubLength is less than zero."},
+                    SubStringCase{"HugeLengthDoesNotWrap", "abc", 2, INT_MAX, "",
+                                  "Start + Substring length is greater than string length."}),
     CaseName<SubStringCase>);
 
 TEST_F(ScalarSortsTest, ConcatTakesOverOrCopies) {
@@ -474,23 +473,23 @@ constexpr const char* kHexStr = "HexStr in sort Octet";
 constexpr const char* kTwoHex = "An Octet should consist of 2 HEX values.";
 constexpr const char* kBadHex = "Illegal character in Charstring (not digit or a-f).";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OctetTextTest,
-    testing::Values(
-        OctetTextCase{"BitsAreHighBitsFirst", xBitStrOctet, "101", 160, nullptr, nullptr},
-        OctetTextCase{"OneBit", xBitStrOctet, "1", 128, nullptr, nullptr},
-        OctetTextCase{"EightBits", xBitStrOctet, "00000011", 3, nullptr, nullptr},
-        OctetTextCase{"NoBits", xBitStrOctet, "", 0, nullptr, nullptr},
-        OctetTextCase{"NineBits", xBitStrOctet, "000000001", 0, kBitStr,
-                      "An Octet should consist of not more than 8 characters 0 or 1."},
-        OctetTextCase{"NotABit", xBitStrOctet, "012", 0, kBitStr, "An Octet should consist only of characters 0 or 1."},
-        OctetTextCase{"HexMixedCase", xHexStrOctet, "fF", 255, nullptr, nullptr},
-        OctetTextCase{"HexDigits", xHexStrOctet, "0a", 10, nullptr, nullptr},
-        OctetTextCase{"HexEmpty", xHexStrOctet, "", 0, kHexStr, kTwoHex},
-        OctetTextCase{"HexOneDigit", xHexStrOctet, "A", 0, kHexStr, kTwoHex},
-        OctetTextCase{"HexThreeDigits", xHexStrOctet, "ABC", 0, kHexStr, kTwoHex},
-        OctetTextCase{"HexBadHigh", xHexStrOctet, "g0", 0, kHexStr, kBadHex},
-        OctetTextCase{"HexBadLow", xHexStrOctet, "0g", 0, kHexStr, kBadHex}),
-    CaseName<OctetTextCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, OctetTextTest,
+                         testing::Values(OctetTextCase{"BitsAreHighBitsFirst", xBitStrOctet, "101", 160, nullptr,
+                                                       nullptr},
+                                         OctetTextCase{"OneBit", xBitStrOctet, "1", 128, nullptr, nullptr},
+                                         OctetTextCase{"EightBits", xBitStrOctet, "00000011", 3, nullptr, nullptr},
+                                         OctetTextCase{"NoBits", xBitStrOctet, "", 0, nullptr, nullptr},
+                                         OctetTextCase{"NineBits", xBitStrOctet, "000000001", 0, kBitStr,
+                                                       "An Octet should consist of not more than 8 characters 0 or 1."},
+                                         OctetTextCase{"NotABit", xBitStrOctet, "012", 0, kBitStr,
+                                                       "An Octet should consist only of characters 0 or 1."},
+                                         OctetTextCase{"HexMixedCase", xHexStrOctet, "fF", 255, nullptr, nullptr},
+                                         OctetTextCase{"HexDigits", xHexStrOctet, "0a", 10, nullptr, nullptr},
+                                         OctetTextCase{"HexEmpty", xHexStrOctet, "", 0, kHexStr, kTwoHex},
+                                         OctetTextCase{"HexOneDigit", xHexStrOctet, "A", 0, kHexStr, kTwoHex},
+                                         OctetTextCase{"HexThreeDigits", xHexStrOctet, "ABC", 0, kHexStr, kTwoHex},
+                                         OctetTextCase{"HexBadHigh", xHexStrOctet, "g0", 0, kHexStr, kBadHex},
+                                         OctetTextCase{"HexBadLow", xHexStrOctet, "0g", 0, kHexStr, kBadHex}),
+                         CaseName<OctetTextCase>);
 
 }  // namespace

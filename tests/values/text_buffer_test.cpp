@@ -74,8 +74,7 @@ TEST(TextBufferTest, AppendTextAndBuffer) {
     const std::string long_text(40, 'k');
     EXPECT_EQ(xAppendText(other.handle(), long_text.c_str(), 0), 0);
     EXPECT_EQ(xAppendBuffer(other.handle(), other.handle()), 0);
-    EXPECT_EQ(std::string(xTextOf(other.handle()), xTextLength(other.handle())),
-              "xyz" + long_text + "xyz" + long_text);
+    EXPECT_EQ(std::string(xTextOf(other.handle()), xTextLength(other.handle())), "xyz" + long_text + "xyz" + long_text);
 }
 
 TEST(TextBufferTest, AppendTextAtTheGrowthBoundary) {

@@ -63,8 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PredefinedCase{&xTI_PrintableString, "PrintableString", 143, 7, 8, &xSortPrintableString},
                     PredefinedCase{&xTI_VisibleString, "VisibleString", 144, 7, 8, &xSortVisibleString},
                     PredefinedCase{&xTI_NULL, "NULL", 145, 0, 4, &xSortNull},
-                    PredefinedCase{&xTI_Object_identifier, "Object_identifier", 146, 15, 24,
-                                   &xSortObjectIdentifier}),
+                    PredefinedCase{&xTI_Object_identifier, "Object_identifier", 146, 15, 24, &xSortObjectIdentifier}),
     [](const testing::TestParamInfo<PredefinedCase>& info) { return std::string(info.param.name); });
 
 TEST(PredefinedDescriptor, ObjectIdentifierIsAListOfNaturals) {
@@ -111,8 +110,7 @@ int readNothing(void*) { return 0; }
 
 const TypeInfoOps starOps = {nullptr, nullptr, nullptr, writeAsStars, nullptr};
 const TypeInfoOps readOps = {nullptr, nullptr, nullptr, nullptr, readNothing};
-const ParentTypeInfo starText = {{xTC_Syntype, 7, sizeof(char*), &starOps, "Stars", nullptr, nullptr},
-                                 &xTI_Charstring};
+const ParentTypeInfo starText = {{xTC_Syntype, 7, sizeof(char*), &starOps, "Stars", nullptr, nullptr}, &xTI_Charstring};
 const ParentTypeInfo derived = {{xTC_Inherits, 7, sizeof(char*), &readOps, "Derived", nullptr, nullptr}, &starText};
 
 TEST(SortSearch, FollowsWrappersToTheBaseSort) {

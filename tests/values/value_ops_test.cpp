@@ -225,8 +225,8 @@ const ComponentInfo noteComponents[] = {
     {&xTI_Integer, "Number", offsetof(NoteValue, Number), nullptr},
     {&xTI_Charstring, "Note", offsetof(NoteValue, Note), &noteOptional},
 };
-const StructTypeInfo noteType = {{xTC_Struct, 7, sizeof(NoteValue), nullptr, "Noted", nullptr, nullptr},
-                                 noteComponents, 2};
+const StructTypeInfo noteType = {
+    {xTC_Struct, 7, sizeof(NoteValue), nullptr, "Noted", nullptr, nullptr}, noteComponents, 2};
 
 TEST_F(Structs, OptionalPresentInOneOperandOnlyIsUnequalAndItsTemporaryIsFreed) {
     NoteValue present = {0, 1, Temp("n")};
@@ -261,8 +261,8 @@ const ComponentInfo bitsComponents[] = {
     {&xTI_Integer, "F2", xBitFieldOffset, &f2Access},
     {&xTI_Integer, "B", offsetof(BitsValue, B), nullptr},
 };
-const StructTypeInfo bitsType = {{xTC_Struct, 2, sizeof(BitsValue), nullptr, "Bits", nullptr, nullptr},
-                                 bitsComponents, 4};
+const StructTypeInfo bitsType = {
+    {xTC_Struct, 2, sizeof(BitsValue), nullptr, "Bits", nullptr, nullptr}, bitsComponents, 4};
 
 TEST_F(Structs, BitFieldsAreMadeThroughTheirSettersAndComparedAsRawBytes) {
     i32 a = 1, f1 = 5, f2 = 17, b = 2;
@@ -316,8 +316,8 @@ TEST_F(Unions, AssignWritesTheTagAndThePresentComponentAndFreeClearsTheValue) {
 int alwaysEqual(void*, void*) { return 1; }
 const TypeInfoOps alwaysEqualOps = {nullptr, alwaysEqual, nullptr, nullptr, nullptr};
 const TypeInfo lenientInt = {xTC_Integer, 0, sizeof(i32), &alwaysEqualOps, "Lenient", nullptr, nullptr};
-const EnumTypeInfo delegating = {{xTC_Enum, 2, sizeof(u32), nullptr, "Delegating", nullptr, nullptr},
-                                 &lenientInt, 0, nullptr};
+const EnumTypeInfo delegating = {
+    {xTC_Enum, 2, sizeof(u32), nullptr, "Delegating", nullptr, nullptr}, &lenientInt, 0, nullptr};
 
 TEST_F(Unions, EnumerationWithDelegateUsesItsEquality) {
     u32 red = FxRed, blue = FxBlue;
@@ -452,7 +452,8 @@ protected:
     }
     static std::vector<i32> BagCounts(const ListRec& l) {
         std::vector<i32> out;
-        for (ListElement* e = l.First; e != nullptr; e = e->Next) out.push_back(reinterpret_cast<BagElement*>(e)->Count);
+        for (ListElement* e = l.First; e != nullptr; e = e->Next)
+            out.push_back(reinterpret_cast<BagElement*>(e)->Count);
         return out;
     }
 };
@@ -548,8 +549,8 @@ TEST_F(Lists, BitPowerSetSetsMembersAndIgnoresValuesOutsideItsRange) {
     EXPECT_EQ(set.Words[0], 0b101u);
 
     // Far outside a range with a negative lower bound: no overflow, no member.
-    const PowerSetTypeInfo wide = {{xTC_PowerSet, 0, sizeof(u32), nullptr, "Wide", nullptr, nullptr},
-                                   &xTI_Integer, 10, -5};
+    const PowerSetTypeInfo wide = {
+        {xTC_PowerSet, 0, sizeof(u32), nullptr, "Wide", nullptr, nullptr}, &xTI_Integer, 10, -5};
     i32 high = INT_MAX, low = INT_MIN, minusFive = -5;
     u32 words = 0;
     xMakeValue(&words, &wide, {&high, &low, &minusFive});
@@ -626,8 +627,7 @@ TEST_F(Owns, FreeReleasesOwnDataReachableFromTheTarget) {
 }
 
 TEST_F(Owns, CopiedTextTargetIsHeldAndSurvivesComparison) {
-    const RefTypeInfo textOwn = {{xTC_Own, 7, sizeof(char*), nullptr, "TextOwn", nullptr, nullptr},
-                                 &xTI_Charstring};
+    const RefTypeInfo textOwn = {{xTC_Own, 7, sizeof(char*), nullptr, "TextOwn", nullptr, nullptr}, &xTI_Charstring};
     char* text = Held("abc");
     char** a = static_cast<char**>(xCopyToOwn(text, &textOwn));
     char** b = static_cast<char**>(xCopyToOwn(text, &textOwn));
@@ -702,7 +702,8 @@ TEST_F(Random, BagLengthIsTheSumOfItsCounts) {
         xRandomValue(&bag, &FxBagTI);
         i32 sum = 0;
         int elements = 0;
-        for (ListElement* e = bag.First; e != nullptr; e = e->Next, ++elements) sum += reinterpret_cast<BagElement*>(e)->Count;
+        for (ListElement* e = bag.First; e != nullptr; e = e->Next, ++elements)
+            sum += reinterpret_cast<BagElement*>(e)->Count;
         EXPECT_EQ(bag.Length, sum);
         EXPECT_LE(elements, 4);
         xFreeValue(&bag, &FxBagTI);

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "fixture_types.h"
-#include "monitor/interpreter/monitor.h"
 #include "monitor/input/monitor_io.h"
+#include "monitor/interpreter/monitor.h"
 #include "monitor/state/state_file.h"
 #include "print_capture.h"
 #include "reader_fixture.h"
@@ -51,7 +51,11 @@ struct TwoInts {
 };
 const UnionComponent kTwoIntsComponents[] = {{&xTI_Integer, "red"}, {&xTI_Integer, "green"}};
 const UnionTypeInfo kTwoInts = {{xTC_Union, 0, sizeof(TwoInts), nullptr, "Paint", nullptr, nullptr},
-                                kTwoIntsComponents, 2, offsetof(TwoInts, Value), 4, &kTag};
+                                kTwoIntsComponents,
+                                2,
+                                offsetof(TwoInts, Value),
+                                4,
+                                &kTag};
 
 // A struct with components named start, stop and st.
 struct Steps {
@@ -71,14 +75,16 @@ struct IntElement {
     i32 Value;
 };
 const ListTypeInfo kInts = {{xTC_String, kHeap | xOF_NonZeroInit, sizeof(ListRec), nullptr, "Ints", nullptr, nullptr},
-                            &xTI_Integer, sizeof(IntElement), offsetof(IntElement, Value)};
+                            &xTI_Integer,
+                            sizeof(IntElement),
+                            offsetof(IntElement, Value)};
 struct Three {
     i32 Items[3];
 };
-const ArrayTypeInfo kThree = {{xTC_Array, 0, sizeof(Three), nullptr, "Three", nullptr, nullptr},
-                              &xTI_Integer, 3, &xTI_Integer, 1};
-const ArrayTypeInfo kBuffer = {{xTC_ComBuf, 0, sizeof(void*), nullptr, "Buffer", nullptr, nullptr},
-                               &xTI_Integer, 2, &xTI_Integer, 1};
+const ArrayTypeInfo kThree = {
+    {xTC_Array, 0, sizeof(Three), nullptr, "Three", nullptr, nullptr}, &xTI_Integer, 3, &xTI_Integer, 1};
+const ArrayTypeInfo kBuffer = {
+    {xTC_ComBuf, 0, sizeof(void*), nullptr, "Buffer", nullptr, nullptr}, &xTI_Integer, 2, &xTI_Integer, 1};
 
 // References: two Refs of Integer, a Ref of Integer and one of Charstring,
 // two Owns of Integer.
@@ -90,16 +96,16 @@ struct Pair {
 };
 const ComponentInfo kRefPairComponents[] = {{&FxIntRefTI, "first", offsetof(Pair, First), nullptr},
                                             {&FxIntRefTI, "second", offsetof(Pair, Second), nullptr}};
-const StructTypeInfo kRefPair = {{xTC_Struct, 0, sizeof(Pair), nullptr, "RefPair", nullptr, nullptr},
-                                 kRefPairComponents, 2};
+const StructTypeInfo kRefPair = {
+    {xTC_Struct, 0, sizeof(Pair), nullptr, "RefPair", nullptr, nullptr}, kRefPairComponents, 2};
 const ComponentInfo kMixedPairComponents[] = {{&FxIntRefTI, "first", offsetof(Pair, First), nullptr},
                                               {&kTextRef, "second", offsetof(Pair, Second), nullptr}};
-const StructTypeInfo kMixedPair = {{xTC_Struct, 0, sizeof(Pair), nullptr, "MixedPair", nullptr, nullptr},
-                                   kMixedPairComponents, 2};
+const StructTypeInfo kMixedPair = {
+    {xTC_Struct, 0, sizeof(Pair), nullptr, "MixedPair", nullptr, nullptr}, kMixedPairComponents, 2};
 const ComponentInfo kOwnPairComponents[] = {{&kIntOwn, "first", offsetof(Pair, First), nullptr},
                                             {&kIntOwn, "second", offsetof(Pair, Second), nullptr}};
-const StructTypeInfo kOwnPair = {{xTC_Struct, kHeap, sizeof(Pair), nullptr, "OwnPair", nullptr, nullptr},
-                                 kOwnPairComponents, 2};
+const StructTypeInfo kOwnPair = {
+    {xTC_Struct, kHeap, sizeof(Pair), nullptr, "OwnPair", nullptr, nullptr}, kOwnPairComponents, 2};
 
 // A sort with a read operation of its own, a Syntype of it and one of Integer.
 int ReadSeven(void* value) {
@@ -149,8 +155,7 @@ TEST_P(ReadValue, ReadsOrRefusesWithItsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Scalars, ReadValue,
     testing::Values(
-        ReadCase{"IntegerMinus", &xTI_Integer, "-5", "-5", ""},
-        ReadCase{"IntegerPlus", &xTI_Integer, "+5", "5", ""},
+        ReadCase{"IntegerMinus", &xTI_Integer, "-5", "-5", ""}, ReadCase{"IntegerPlus", &xTI_Integer, "+5", "5", ""},
         ReadCase{"IntegerLongestPrefix", &xTI_Integer, "5x", "5", ""},
         ReadCase{"IntegerLetterFirst", &xTI_Integer, "x5", nullptr, "Illegal Integer value\n"},
         ReadCase{"IntegerBeyondRange", &xTI_Integer, "2147483648", nullptr, "Illegal Integer value\n"},
@@ -169,8 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"RealDecimal", &xTI_Real, "1.5", "1.5000", ""},
         ReadCase{"RealMinus", &xTI_Real, "-2.25", "-2.2500", ""},
         ReadCase{"RealNoNumber", &xTI_Real, "abc", nullptr, "Illegal Real value\n"},
-        ReadCase{"BooleanT", &xTI_Boolean, "t", "true", ""},
-        ReadCase{"BooleanTrue", &xTI_Boolean, "True", "true", ""},
+        ReadCase{"BooleanT", &xTI_Boolean, "t", "true", ""}, ReadCase{"BooleanTrue", &xTI_Boolean, "True", "true", ""},
         ReadCase{"BooleanFALSE", &xTI_Boolean, "FALSE", "false", ""},
         ReadCase{"BooleanF", &xTI_Boolean, "f", "false", ""},
         ReadCase{"BooleanYes", &xTI_Boolean, "yes", nullptr, "Illegal Boolean value\n"},
@@ -206,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"OctetStringBadLetter", &xTI_Octet_string, "'AB'X", nullptr, "Octet_String value should end with H\n"},
         ReadCase{"OctetStringBadDigit", &xTI_Octet_string, "'AG'H", nullptr,
                  "Octet_String value should consist of HEX values: 0-9, A-F\n"},
-        ReadCase{"OctetStringNoQuote", &xTI_Octet_string, "AB", nullptr, "Octet_String value should be enclosed in '\n"},
+        ReadCase{"OctetStringNoQuote", &xTI_Octet_string, "AB", nullptr,
+                 "Octet_String value should be enclosed in '\n"},
         ReadCase{"BitLiteral", &xTI_Bit, "'1'B", "1", ""},
         ReadCase{"BitLiteralTooLong", &xTI_Bit, "'10'B", nullptr, "Bit length should be 1\n"},
         ReadCase{"BitLiteralBadBit", &xTI_Bit, "'2'B", nullptr, "Bit value should should be '0' or '1'\n"},
@@ -219,8 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"OctetLiteralBadDigit", &xTI_Octet, "'0G'H", nullptr,
                  "Octet value should consist of HEX values: 0-9, A-F\n"},
         ReadCase{"OctetLiteralBadLetter", &xTI_Octet, "'0A'X", nullptr, "Octet value should end with 'H'\n"},
-        ReadCase{"OctetOneDigit", &xTI_Octet, "F", "0F", ""},
-        ReadCase{"OctetTwoDigits", &xTI_Octet, "ab", "AB", ""},
+        ReadCase{"OctetOneDigit", &xTI_Octet, "F", "0F", ""}, ReadCase{"OctetTwoDigits", &xTI_Octet, "ab", "AB", ""},
         ReadCase{"OctetThreeDigits", &xTI_Octet, "abc", nullptr, "Illegal Octet value. It should be two HEX values.\n"},
         ReadCase{"NullKeyword", &xTI_NULL, "NULL", "Null", ""},
         ReadCase{"NullNumber", &xTI_NULL, "0", nullptr, "Illegal Null value. Null is the only legal value.\n"},
@@ -233,8 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"UnsignedShortMinus", &kUShort, "-1", nullptr, "Illegal UnsignedShortInt value\n"},
         ReadCase{"UnsignedIntHighest", &kUInt, "4294967295", "4294967295", ""},
         ReadCase{"UnsignedLongNoNumber", &kULong, "x", nullptr, "Illegal UnsignedLongInt value\n"},
-        ReadCase{"Float", &kFloat, "1.5", "1.5000", ""},
-        ReadCase{"EmptyTypeSdl", &kEmpty, "(. .)", "(. .)", ""},
+        ReadCase{"Float", &kFloat, "1.5", "1.5000", ""}, ReadCase{"EmptyTypeSdl", &kEmpty, "(. .)", "(. .)", ""},
         ReadCase{"EmptyTypeAsn1", &kEmpty, "{ }", "(. .)", ""},
         ReadCase{"EmptyTypeBadStart", &kEmpty, "( )", nullptr, "Illegal EmptyType value\n"},
         ReadCase{"EmptyTypeBadEnd", &kEmpty, "{ x }", nullptr, "Illegal EmptyType value\n"},
@@ -247,8 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Constructed, ReadValue,
     testing::Values(
-        ReadCase{"EnumFullName", &kRgg, "Red", "Red", ""},
-        ReadCase{"EnumPrefix", &kRgg, "R", "Red", ""},
+        ReadCase{"EnumFullName", &kRgg, "Red", "Red", ""}, ReadCase{"EnumPrefix", &kRgg, "R", "Red", ""},
         ReadCase{"EnumAmbiguous", &kRgg, "G", nullptr, "Name was ambiguous\n"},
         ReadCase{"EnumCaseSensitive", &kRgg, "red", nullptr, "Name was not found\n"},
         ReadCase{"EnumDefault", &kRgg, "-", nullptr, "Default name not allowed\n"},
@@ -587,17 +589,16 @@ TEST_P(ReadRecord, UnreadComponentsKeepTheirDefaultOrAreAbsent) {
     EXPECT_EQ(record.Level, c.level);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, ReadRecord,
-    testing::Values(RecordCase{"SdlAll", 0, "(. 1, 'x', 2, 3 .)", 1, "x", 1, 2, 3},
-                    RecordCase{"SdlEmptySlots", 0, "(. 1, , , 3 .)", 1, "", 0, 0, 3},
-                    RecordCase{"SdlFirstSlotEmpty", 0, "(. , 'x' .)", 0, "x", 0, 0, 5},
-                    RecordCase{"SdlClosedEarly", 0, "(. 1 .)", 1, "", 0, 0, 5},
-                    RecordCase{"SdlWithoutBrackets", 0, "1, 'x', 2, 3", 1, "x", 1, 2, 3},
-                    RecordCase{"Asn1AnyOrderAnyCase", 0, "{ level 3, NUMBER 1 }", 1, "", 0, 0, 3},
-                    RecordCase{"Asn1OptionalNamed", 0, "{ extra 4 }", 0, "", 1, 4, 5},
-                    RecordCase{"Asn1WithoutBrace", 1, "Text 'y' }", 0, "y", 0, 0, 5}),
-    CaseName<RecordCase>);
+INSTANTIATE_TEST_SUITE_P(All, ReadRecord,
+                         testing::Values(RecordCase{"SdlAll", 0, "(. 1, 'x', 2, 3 .)", 1, "x", 1, 2, 3},
+                                         RecordCase{"SdlEmptySlots", 0, "(. 1, , , 3 .)", 1, "", 0, 0, 3},
+                                         RecordCase{"SdlFirstSlotEmpty", 0, "(. , 'x' .)", 0, "x", 0, 0, 5},
+                                         RecordCase{"SdlClosedEarly", 0, "(. 1 .)", 1, "", 0, 0, 5},
+                                         RecordCase{"SdlWithoutBrackets", 0, "1, 'x', 2, 3", 1, "x", 1, 2, 3},
+                                         RecordCase{"Asn1AnyOrderAnyCase", 0, "{ level 3, NUMBER 1 }", 1, "", 0, 0, 3},
+                                         RecordCase{"Asn1OptionalNamed", 0, "{ extra 4 }", 0, "", 1, 4, 5},
+                                         RecordCase{"Asn1WithoutBrace", 1, "Text 'y' }", 0, "y", 0, 0, 5}),
+                         CaseName<RecordCase>);
 
 TEST_F(ReaderTest, StructRefusesUnknownAndDefaultNames) {
     TestValue value(&FxRecordTI);
@@ -659,19 +660,17 @@ TEST_P(PushedTextEnd, ElementLoopsFailWithoutWaiting) {
     EXPECT_EQ(ReadPushed(c.text, value.get(), c.type).Result, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, PushedTextEnd,
-                         testing::Values(PushedEndCase{"String", &kInts, "(. 1, 2\n"},
-                                         PushedEndCase{"StringAfterComma", &kInts, "(. 1,\n"},
-                                         PushedEndCase{"ObjectIdentifier", &xTI_Object_identifier, "(. 1, 2"},
-                                         PushedEndCase{"Bag", &FxBagTI, "{ 5"},
-                                         PushedEndCase{"ListPowerSet", &FxIntSetTI, "[ 1"},
-                                         PushedEndCase{"BitPowerSet", &kSmallSet, "[ 1,"},
-                                         PushedEndCase{"ArrayOthers", &kThree, "(: (others: 1),"},
-                                         PushedEndCase{"GArray", &FxTableTI, "(: (others: 1), (2:"},
-                                         PushedEndCase{"Enumeration", &kRgg, "\n"},
-                                         PushedEndCase{"Choice", &FxAnswerTI, ""},
-                                         PushedEndCase{"StructNamed", &FxRecordTI, "{ Number 1,"}),
-                         CaseName<PushedEndCase>);
+INSTANTIATE_TEST_SUITE_P(
+    All, PushedTextEnd,
+    testing::Values(PushedEndCase{"String", &kInts, "(. 1, 2\n"}, PushedEndCase{"StringAfterComma", &kInts, "(. 1,\n"},
+                    PushedEndCase{"ObjectIdentifier", &xTI_Object_identifier, "(. 1, 2"},
+                    PushedEndCase{"Bag", &FxBagTI, "{ 5"}, PushedEndCase{"ListPowerSet", &FxIntSetTI, "[ 1"},
+                    PushedEndCase{"BitPowerSet", &kSmallSet, "[ 1,"},
+                    PushedEndCase{"ArrayOthers", &kThree, "(: (others: 1),"},
+                    PushedEndCase{"GArray", &FxTableTI, "(: (others: 1), (2:"},
+                    PushedEndCase{"Enumeration", &kRgg, "\n"}, PushedEndCase{"Choice", &FxAnswerTI, ""},
+                    PushedEndCase{"StructNamed", &FxRecordTI, "{ Number 1,"}),
+    CaseName<PushedEndCase>);
 
 TEST_F(ReaderTest, NoFixedBufferLimitsATextOrAToken) {
     const std::string body(20000, 'x');

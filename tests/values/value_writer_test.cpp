@@ -7,9 +7,9 @@
 #include <string>
 
 #include "fixture_types.h"
-#include "monitor/trace/msc_trace.h"
 #include "monitor/scope/pid_text.h"
 #include "monitor/state/state_file.h"
+#include "monitor/trace/msc_trace.h"
 #include "print_capture.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/values/predefined.h"
@@ -28,7 +28,8 @@ protected:
     void TearDown() override { ResetSettings(); }
 
     static void ResetSettings() {
-        WriterModes.Asn1Notation = WriterModes.ToolLinkNotation = WriterModes.RefValueNotation = WriterModes.RefNoNew = 0;
+        WriterModes.Asn1Notation = WriterModes.ToolLinkNotation = WriterModes.RefValueNotation = WriterModes.RefNoNew =
+            0;
         WriterModes.DetailedExaVar = WriterModes.DisplayArrayWithIndex = WriterModes.RawPIdNotation = 0;
         WriterModes.IntegerWriteFormat = "%d";
         MscLog.Active = 0;
@@ -182,8 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         NotationCase{"Real", &xTI_Real, &kReal, "-123.4500", "{mantissa -12345, base 10, exponent -2}", "-123.4500"},
         NotationCase{"RealZero", &xTI_Real, &kRealZero, "0.0000", "0", "0.0000"},
         NotationCase{"RealOne", &xTI_Real, &kRealOne, "1.0000", "{mantissa 1, base 10, exponent 0}", "1.0000"},
-        NotationCase{"RealSmall", &xTI_Real, &kRealSmall, "0.0025", "{mantissa 25, base 10, exponent -4}",
-                     "0.0025"},
+        NotationCase{"RealSmall", &xTI_Real, &kRealSmall, "0.0025", "{mantissa 25, base 10, exponent -4}", "0.0025"},
         NotationCase{"BooleanTrue", &xTI_Boolean, &kTrue, "true", "TRUE", "true"},
         NotationCase{"BooleanFalse", &xTI_Boolean, &kFalse, "false", "FALSE", "false"},
         NotationCase{"Character", &xTI_Character, &kLetter, "'a'", "\"a\"", "'a'"},
@@ -225,11 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
                     NotationCase{"UnsignedShortInt", &kUShortTI, &kUShort, "65535", "65535", "65535"},
                     NotationCase{"UnsignedInt", &kUIntTI, &kUInt, "4294967295", "4294967295", "4294967295"},
                     NotationCase{"UnsignedLongInt", &kULongTI, &kULong, "7", "7", "7"},
-                    NotationCase{"Float", &kFloatTI, &kFloat, "0.5000", "{mantissa 5, base 10, exponent -1}",
-                                 "0.5000"},
+                    NotationCase{"Float", &kFloatTI, &kFloat, "0.5000", "{mantissa 5, base 10, exponent -1}", "0.5000"},
                     NotationCase{"PlainText", &kPlainTextTI, &kPlain, "'a''b'", "\"a'b\"", "'a''b'"},
-                    NotationCase{"Pointer", &kPointerTI, &kNullPointer, "0x0000000000000000",
-                                 "0x0000000000000000", "0x0000000000000000"},
+                    NotationCase{"Pointer", &kPointerTI, &kNullPointer, "0x0000000000000000", "0x0000000000000000",
+                                 "0x0000000000000000"},
                     NotationCase{"EmptyType", &kEmptyTI, &kNullValue, "(. .)", "{ }", "(. .)"},
                     NotationCase{"Userdef", &kUserdefTI, kOpaque, "HEX(ab01ff)", "HEX(ab01ff)", "HEX(ab01ff)"},
                     NotationCase{"CodeOfNoKind", &kNoKindTI, kOpaque, "HEX(ab01)", "HEX(ab01)", "HEX(ab01)"},
@@ -238,29 +237,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Constructed, NotationTest,
-    testing::Values(
-        NotationCase{"Enum", &FxColorTI, &kGreen, "Green", "Green", "Green"},
-        NotationCase{"EnumOutOfRange", &FxColorTI, &kNoColor, "Enumeration type out of range",
-                     "Enumeration type out of range", "Enumeration type out of range"},
-        NotationCase{"StructAbsentOptional", &FxRecordTI, &kRecordNoExtra, "(. 1, 'x', ,  .)",
-                     "{ Number 1, Text \"x\" }", "(. 1, 'x', ,  .)"},
-        NotationCase{"StructPresentOptional", &FxRecordTI, &kRecordWithExtra, "(. 1, 'x', 9,  .)",
-                     "{ Number 1, Text \"x\", Extra 9 }", "(. 1, 'x', 9,  .)"},
-        NotationCase{"Union", &FxItemTI, &kItemText, "(. Text, 'x' .)", "Text : \"x\"", "(. Text, 'x' .)"},
-        NotationCase{"UnionBadTag", &FxItemTI, &kItemBadTag, "(. Enumeration type out of rangeBADTAG .)",
-                     "Enumeration type out of rangeBADTAG", "(. Enumeration type out of rangeBADTAG .)"},
-        NotationCase{"Choice", &FxAnswerTI, &kAnswerFlag, "flag : true", "flag : TRUE", "flag : true"},
-        NotationCase{"Array", &FxTextsTI, &kTexts, "(: 'a', 'b', '' :)", "{ \"a\", \"b\", \"\" }",
-                     "(: 'a', 'b', '' :)"},
-        NotationCase{"GeneralArray", &FxTableTI, &kTable, "(: (others:0), (2:5), (7:1) :)",
-                     "{ (others:0), (2:5), (7:1) }", "(: (others:0), (2:5), (7:1) :)"},
-        NotationCase{"String", &FxWordsTI, &kWords, "(. 'a', 'b' .)", "{ \"a\", \"b\" }", "(: 'a', 'b' :)"},
-        NotationCase{"StringEmpty", &FxWordsTI, &kEmptyList, "(.  .)", "{  }", "(:  :)"},
-        NotationCase{"Bag", &FxBagTI, &kBag, "{ 5:2, 7 }", "{ 5, 5, 7 }", "[ 5, 5, 7 ]"},
-        NotationCase{"PowerSetList", &FxIntSetTI, &kIntSet, "[ 3, 1 ]", "[ 3, 1 ]", "[ 3, 1 ]"},
-        NotationCase{"PowerSetBits", &FxColorSetTI, &kRedAndBlue, "[ Red, Blue ]", "[ Red, Blue ]",
-                     "[ Red, Blue ]"},
-        NotationCase{"LString", &FxPairTI, &kPair, "(. 4 .)", "{ 4 }", "(: 4 :)"}),
+    testing::Values(NotationCase{"Enum", &FxColorTI, &kGreen, "Green", "Green", "Green"},
+                    NotationCase{"EnumOutOfRange", &FxColorTI, &kNoColor, "Enumeration type out of range",
+                                 "Enumeration type out of range", "Enumeration type out of range"},
+                    NotationCase{"StructAbsentOptional", &FxRecordTI, &kRecordNoExtra, "(. 1, 'x', ,  .)",
+                                 "{ Number 1, Text \"x\" }", "(. 1, 'x', ,  .)"},
+                    NotationCase{"StructPresentOptional", &FxRecordTI, &kRecordWithExtra, "(. 1, 'x', 9,  .)",
+                                 "{ Number 1, Text \"x\", Extra 9 }", "(. 1, 'x', 9,  .)"},
+                    NotationCase{"Union", &FxItemTI, &kItemText, "(. Text, 'x' .)", "Text : \"x\"", "(. Text, 'x' .)"},
+                    NotationCase{"UnionBadTag", &FxItemTI, &kItemBadTag, "(. Enumeration type out of rangeBADTAG .)",
+                                 "Enumeration type out of rangeBADTAG", "(. Enumeration type out of rangeBADTAG .)"},
+                    NotationCase{"Choice", &FxAnswerTI, &kAnswerFlag, "flag : true", "flag : TRUE", "flag : true"},
+                    NotationCase{"Array", &FxTextsTI, &kTexts, "(: 'a', 'b', '' :)", "{ \"a\", \"b\", \"\" }",
+                                 "(: 'a', 'b', '' :)"},
+                    NotationCase{"GeneralArray", &FxTableTI, &kTable, "(: (others:0), (2:5), (7:1) :)",
+                                 "{ (others:0), (2:5), (7:1) }", "(: (others:0), (2:5), (7:1) :)"},
+                    NotationCase{"String", &FxWordsTI, &kWords, "(. 'a', 'b' .)", "{ \"a\", \"b\" }", "(: 'a', 'b' :)"},
+                    NotationCase{"StringEmpty", &FxWordsTI, &kEmptyList, "(.  .)", "{  }", "(:  :)"},
+                    NotationCase{"Bag", &FxBagTI, &kBag, "{ 5:2, 7 }", "{ 5, 5, 7 }", "[ 5, 5, 7 ]"},
+                    NotationCase{"PowerSetList", &FxIntSetTI, &kIntSet, "[ 3, 1 ]", "[ 3, 1 ]", "[ 3, 1 ]"},
+                    NotationCase{"PowerSetBits", &FxColorSetTI, &kRedAndBlue, "[ Red, Blue ]", "[ Red, Blue ]",
+                                 "[ Red, Blue ]"},
+                    NotationCase{"LString", &FxPairTI, &kPair, "(. 4 .)", "{ 4 }", "(: 4 :)"}),
     Name);
 
 // ---------------------------------------------------------------------------
@@ -271,9 +269,14 @@ TEST_F(WriterTest, SecondsRoundAtTheFourthDecimal) {
         SdlDuration value;
         const char* text;
     } cases[] = {
-        {{0, 999950000}, "1.0000"},  {{0, 50000}, "0.0001"},        {{0, 49999}, "0.0000"},
-        {{5, 0}, "5.0000"},          {{-1, -500000000}, "-1.5000"}, {{0, -50000}, "-0.0001"},
-        {{2147483647, 0}, "2147483647.0000"}, {{-2147483647 - 1, 0}, "-2147483648.0000"},
+        {{0, 999950000}, "1.0000"},
+        {{0, 50000}, "0.0001"},
+        {{0, 49999}, "0.0000"},
+        {{5, 0}, "5.0000"},
+        {{-1, -500000000}, "-1.5000"},
+        {{0, -50000}, "-0.0001"},
+        {{2147483647, 0}, "2147483647.0000"},
+        {{-2147483647 - 1, 0}, "-2147483648.0000"},
     };
     for (const auto& c : cases) EXPECT_EQ(Write(&c.value, &xTI_Duration), c.text) << c.text;
 }
@@ -531,8 +534,7 @@ TEST_F(WriterTest, PrintfPrintsTheWholeText) {
     xPrintf("%-*s|%d%%|%s\n", 21, "Signal name", 42, "x");
     xPrintf("%s", long_text.c_str());  // longer than the kept buffer keeps
     xPrintf("%.4f|%c", 1e30, 'z');
-    EXPECT_EQ(capture.Text(),
-              "Signal name          |42%|x\n" + long_text + "1000000000000000019884624838656.0000|z");
+    EXPECT_EQ(capture.Text(), "Signal name          |42%|x\n" + long_text + "1000000000000000019884624838656.0000|z");
 }
 
 TEST_F(WriterTest, PrintValue) {
