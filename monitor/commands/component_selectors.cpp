@@ -458,7 +458,7 @@ int xDisplayArrayRange(int examine, const char* path, void* value, const ArrayTy
     return 1;
 }
 
-int xIsIndexSortForGeneralArray(const TypeInfo* type) {
+bool xIsIndexSortForGeneralArray(const TypeInfo* type) {
     const u32 typeClass = xBaseType(type)->TypeClass;
     switch (typeClass) {
         case xTC_Integer:
@@ -469,7 +469,7 @@ int xIsIndexSortForGeneralArray(const TypeInfo* type) {
         case xTC_NumericString:
         case xTC_PrintableString:
         case xTC_VisibleString:
-        case xTC_Pid: return 1;
-        default: return typeClass >= xTC_ShortInt && typeClass <= xTC_UnsignedLongInt ? 1 : 0;
+        case xTC_Pid: return true;
+        default: return typeClass >= xTC_ShortInt && typeClass <= xTC_UnsignedLongInt;
     }
 }

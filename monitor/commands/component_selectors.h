@@ -21,4 +21,4 @@ int xDisplayArrayRange(int examine, const char* path, void* value, const ArrayTy
 // 1 for the index sorts of a general array whose elements can be selected:
 // Integer, Natural, Character, the Charstring sorts, Pid and the native
 // integer types (also as syntypes).
-int xIsIndexSortForGeneralArray(const TypeInfo* type);
+bool xIsIndexSortForGeneralArray(const TypeInfo* type);

@@ -55,7 +55,7 @@ void xShowCurrentValue(const char* sortName, const void* value, const TypeInfo* 
     xPrintf(" (%s) = %s : ", sort.c_str(), xValueText(value, type).c_str());
 }
 
-int xIsStructuredSort(const TypeInfo* type) {
+bool xIsStructuredSort(const TypeInfo* type) {
     switch (xBaseType(type)->TypeClass) {
         case xTC_Array:
         case xTC_GArray:
@@ -69,7 +69,7 @@ int xIsStructuredSort(const TypeInfo* type) {
         case xTC_Union:
         case xTC_UnionC:
         case xTC_String:
-        case xTC_LString: return 1;
-        default: return 0;
+        case xTC_LString: return true;
+        default: return false;
     }
 }

@@ -14,4 +14,4 @@ std::string xValueText(const void* value, const TypeInfo* type);
 // The answer to "??" at a value prompt: " (sort) = value : ".
 void xShowCurrentValue(const char* sortName, const void* value, const TypeInfo* type);
 // 1 for the sorts whose values have parts a selection can name.
-int xIsStructuredSort(const TypeInfo* type);
+bool xIsStructuredSort(const TypeInfo* type);

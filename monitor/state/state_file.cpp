@@ -554,18 +554,18 @@ bool xAllInstancesStopped(SymbolNode* unit) {
 
 // ---------------------------------------------------------------------------
 
-int xHasFormalParams(const ProcessNode* process) {
+bool xHasFormalParams(const ProcessNode* process) {
     for (const ProcessNode* node = process; node != nullptr; node = node->SuperType) {
         for (const SymbolNode* child = node->FirstChild; child != nullptr; child = child->NextSibling) {
-            if (child->Kind == xFormalParEC) return 1;
+            if (child->Kind == xFormalParEC) return true;
         }
     }
-    return 0;
+    return false;
 }
 
-int xIsOwnParameter(const VariableNode* parameter) {
-    if ((parameter->Flags & xVarOwnByRef) == 0 || parameter->TypeInfo == nullptr) return 0;
-    return xBaseType(parameter->TypeInfo)->TypeClass == xTC_Own ? 1 : 0;
+bool xIsOwnParameter(const VariableNode* parameter) {
+    if ((parameter->Flags & xVarOwnByRef) == 0 || parameter->TypeInfo == nullptr) return false;
+    return xBaseType(parameter->TypeInfo)->TypeClass == xTC_Own;
 }
 
 void xUnlinkTimerSignal(SignalRec* signal) {

@@ -27,9 +27,9 @@ void xCmdXSet(std::string& token);
 int xReadStartupParamsByName(ProcessNode* process, SignalRec* startup);
 
 // 1 when the process or one of its super types has a formal parameter.
-int xHasFormalParams(const ProcessNode* process);
+bool xHasFormalParams(const ProcessNode* process);
 // 1 for a formal parameter passed by reference as an Own value.
-int xIsOwnParameter(const VariableNode* parameter);
+bool xIsOwnParameter(const VariableNode* parameter);
 // Takes a timer signal out of its owner's timer slot (or the owner's list of
 // active timers of that timer); other signals are left alone.
 void xUnlinkTimerSignal(SignalRec* signal);

@@ -189,12 +189,12 @@ int xBreakpointCount() {
 // ---------------------------------------------------------------------------
 // Checks.
 
-int xMatchOutputBreakpoint(OutputBreakpointRec& breakpoint, SignalRec* signal) {
-    if (breakpoint.Signal != nullptr && breakpoint.Signal != signal->Node) return 0;
+bool xMatchOutputBreakpoint(OutputBreakpointRec& breakpoint, SignalRec* signal) {
+    if (breakpoint.Signal != nullptr && breakpoint.Signal != signal->Node) return false;
     const PIdIdentity receiver = identify(localOrEnvironment(signal->Receiver));
-    if (!fitsProcess(breakpoint.ReceiverProcess, breakpoint.ReceiverInstanceNo, receiver)) return 0;
-    if (!fitsSender(breakpoint.SenderProcess, breakpoint.SenderInstanceNo, signal->Sender)) return 0;
-    return countdownFires(breakpoint.Countdown, breakpoint.N) ? 1 : 0;
+    if (!fitsProcess(breakpoint.ReceiverProcess, breakpoint.ReceiverInstanceNo, receiver)) return false;
+    if (!fitsSender(breakpoint.SenderProcess, breakpoint.SenderInstanceNo, signal->Sender)) return false;
+    return countdownFires(breakpoint.Countdown, breakpoint.N);
 }
 
 int xCheckOutputBreakpoints(SignalRec* signal) {
@@ -207,20 +207,20 @@ int xCheckOutputBreakpoints(SignalRec* signal) {
     return 0;
 }
 
-int xMatchTransitionBreakpoint(TransitionBreakpointRec& breakpoint, ProcessInstance* instance) {
+bool xMatchTransitionBreakpoint(TransitionBreakpointRec& breakpoint, ProcessInstance* instance) {
     const LocalPIdRec* const self = xLocalRec(instance->Self);
     const PIdIdentity who{instance->Node, self != nullptr ? static_cast<i32>(self->InstanceNo) : 0};
-    if (!fitsProcess(breakpoint.Process, breakpoint.InstanceNo, who)) return 0;
+    if (!fitsProcess(breakpoint.Process, breakpoint.InstanceNo, who)) return false;
     if (breakpoint.Service != nullptr &&
         (instance->ActiveSrv == nullptr || instance->ActiveSrv->ServiceNode != breakpoint.Service)) {
-        return 0;
+        return false;
     }
-    if (breakpoint.State != nullptr && breakpoint.State != innermostState(instance)) return 0;
+    if (breakpoint.State != nullptr && breakpoint.State != innermostState(instance)) return false;
     const SignalRec* const signal = instance->Signal;
-    if (breakpoint.Input != nullptr && (signal == nullptr || signal->Node != breakpoint.Input)) return 0;
+    if (breakpoint.Input != nullptr && (signal == nullptr || signal->Node != breakpoint.Input)) return false;
     const PId sender = signal != nullptr ? signal->Sender : NullPId;
-    if (!fitsSender(breakpoint.SenderProcess, breakpoint.SenderInstanceNo, sender)) return 0;
-    return countdownFires(breakpoint.Countdown, breakpoint.N) ? 1 : 0;
+    if (!fitsSender(breakpoint.SenderProcess, breakpoint.SenderInstanceNo, sender)) return false;
+    return countdownFires(breakpoint.Countdown, breakpoint.N);
 }
 
 int xCheckTransitionBreakpoints(ProcessInstance* instance) {
@@ -233,8 +233,8 @@ int xCheckTransitionBreakpoints(ProcessInstance* instance) {
     return 0;
 }
 
-int xMatchGraphicalBreakpoint(const AtBreakpointRec& breakpoint, ProcessInstance* instance, i32 symbolNumber) {
-    return breakpoint.SymbolNumber == symbolNumber && breakpoint.Owner == graphicalOwner(instance) ? 1 : 0;
+bool xMatchGraphicalBreakpoint(const AtBreakpointRec& breakpoint, ProcessInstance* instance, i32 symbolNumber) {
+    return breakpoint.SymbolNumber == symbolNumber && breakpoint.Owner == graphicalOwner(instance);
 }
 
 int xCheckGraphicalBreakpoints(ProcessInstance* instance, i32 symbolNumber) {

@@ -92,9 +92,9 @@ int xCheckGraphicalBreakpoints(ProcessInstance* instance, i32 symbolNumber);
 int xCheckVariableBreakpoints();
 
 // The tests of one breakpoint (countdowns included for transitions and outputs).
-int xMatchGraphicalBreakpoint(const AtBreakpointRec& breakpoint, ProcessInstance* instance, i32 symbolNumber);
-int xMatchTransitionBreakpoint(TransitionBreakpointRec& breakpoint, ProcessInstance* instance);
-int xMatchOutputBreakpoint(OutputBreakpointRec& breakpoint, SignalRec* signal);
+bool xMatchGraphicalBreakpoint(const AtBreakpointRec& breakpoint, ProcessInstance* instance, i32 symbolNumber);
+bool xMatchTransitionBreakpoint(TransitionBreakpointRec& breakpoint, ProcessInstance* instance);
+bool xMatchOutputBreakpoint(OutputBreakpointRec& breakpoint, SignalRec* signal);
 // 1 (after its report) when the variable's instance, frame or service is gone.
 int xVariableBreakpointVanished(const VariableBreakpointRec& breakpoint);
 // 1 (after its report) when the text of the variable's value changed; OldValue

@@ -45,13 +45,13 @@ void xAddSymbolNode(SymbolNode* node);
 // paths added with xAddEnvPath): what is derived from the table holds while
 // the count stays the same.
 u32 xSymbolTableVersion();
-// 1 when item is an entry of the NULL-terminated array (a NULL array has none).
-inline int xInNullTermList(const void* item, SymbolNode* const* array) {
-    if (array == nullptr) return 0;
+// Whether item is an entry of the NULL-terminated array (a NULL array has none).
+inline bool xInNullTermList(const void* item, SymbolNode* const* array) {
+    if (array == nullptr) return false;
     for (; *array != nullptr; ++array) {
-        if (*array == item) return 1;
+        if (*array == item) return true;
     }
-    return 0;
+    return false;
 }
 SymbolNode* xFindDefiningScope(SymbolNode* node, SymbolNode* target);
 // The super type a system, block, process, service, procedure or operator node

@@ -261,7 +261,7 @@ OwnRec* xFindOwnRecord(const void* object) {
     return nullptr;
 }
 
-int xIsOwnObject(const void* object) { return xFindOwnRecord(object) != nullptr; }
+bool xIsOwnObject(const void* object) { return xFindOwnRecord(object) != nullptr; }
 
 namespace {
 
@@ -380,17 +380,17 @@ u32 xDataSize(SymbolNode* node) {
     return size;
 }
 
-int xInRunningInstance(const void* pointer) {
+bool xInRunningInstance(const void* pointer) {
     ProcessInstance* instance = xRunningInstance();
-    if (instance == nullptr || instance->Node == nullptr) return 0;
-    if (within(pointer, instance, xDataSize(instance->Node))) return 1;
+    if (instance == nullptr || instance->Node == nullptr) return false;
+    if (within(pointer, instance, xDataSize(instance->Node))) return true;
     ServiceInstance* service = instance->ActiveSrv;
-    if (service != nullptr && within(pointer, service, xDataSize(service->ServiceNode))) return 1;
+    if (service != nullptr && within(pointer, service, xDataSize(service->ServiceNode))) return true;
     ProcedureInstance* frame = service != nullptr ? service->ProcedureStack : instance->ProcedureStack;
     for (; frame != nullptr; frame = frame->Caller) {
-        if (within(pointer, frame, xDataSize(frame->Node))) return 1;
+        if (within(pointer, frame, xDataSize(frame->Node))) return true;
     }
-    return 0;
+    return false;
 }
 
 void xCheckRef(const void* pointer) {

@@ -85,7 +85,7 @@ void xOwnListAdd(void* object, const TypeInfo* ownType);
 // Unlinks and frees the object's record.
 void RemoveOwnList(void* object);
 OwnRec* xFindOwnRecord(const void* object);
-int xIsOwnObject(const void* object);
+bool xIsOwnObject(const void* object);
 // Passes ownership of the registered target of the Own value (given by its
 // address) and of all own data reachable from it: to nobody while it travels
 // in a signal (intoSignal non-zero), else to the running instance.
@@ -94,7 +94,7 @@ void xSetOwnership(void* ownValue, int intoSignal);
 void xCheckRef(const void* pointer);
 // 1 when the pointer lies in the data of the running instance (its variables,
 // those of its active service and of its procedure frames).
-int xInRunningInstance(const void* pointer);
+bool xInRunningInstance(const void* pointer);
 // The end of the last variable or formal parameter of a process, service or
 // procedure node, its super types included.
 u32 xDataSize(SymbolNode* node);

@@ -330,7 +330,7 @@ void* xMakeValue(void* result, const TypeInfo* type, std::initializer_list<xValu
 void* xMakeUnion(void* result, const TypeInfo* type, i32 tag, xValueArg component);
 // 1 for the Charstring-like sorts and Own, Oref and Ref (after Syntype and
 // Inherits); their values are passed by value in xValueArg.
-int xIsTextOrRefSort(const TypeInfo* type);
+bool xIsTextOrRefSort(const TypeInfo* type);
 // A new registered Own target initialised from the value; returns the target.
 void* xNewOwn(const TypeInfo* ownType, xValueArg value);
 // A new registered Own target holding a deep copy of the value; NULL for a

@@ -23,7 +23,7 @@ const TypeInfo* xBaseType(const TypeInfo* type) {
 xWriteOpFn xFindWriteOp(const TypeInfo* type) { return findUserOp(type, &TypeInfoOps::write); }
 xReadOpFn xFindReadOp(const TypeInfo* type) { return findUserOp(type, &TypeInfoOps::read); }
 
-int xIsTextOrRefSort(const TypeInfo* type) {
+bool xIsTextOrRefSort(const TypeInfo* type) {
     const u32 c = xBaseType(type)->TypeClass;
     return xIsCharstringClass(c) || c == xTC_Own || c == xTC_Oref || c == xTC_Ref;
 }
