@@ -1,13 +1,13 @@
 // The breakpoint commands of the monitor.
 #include <cstdio>
 
-#include "monitor/trace/breakpoints.h"
-#include "monitor/trace/kmt_refs.h"
-#include "runtime/input/lexer.h"
+#include "monitor/commands/variable_commands.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
 #include "monitor/scope/scope.h"
-#include "monitor/commands/variable_commands.h"
+#include "monitor/trace/breakpoints.h"
+#include "monitor/trace/kmt_refs.h"
+#include "runtime/input/lexer.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/symbol_kinds.h"
 #include "runtime/values/value_writer.h"
@@ -117,11 +117,13 @@ void eraseAt(std::vector<Record>& list, size_t index) {
 
 void writeBreakpointsFile(std::FILE* file) {
     for (const AtBreakpointRec& breakpoint : BreakpointLists.AtBreakpoints) xWriteBreakpointAt(file, breakpoint);
-    for (const VariableBreakpointRec& breakpoint : BreakpointLists.VariableBreakpoints) xWriteBreakpointVariable(file, breakpoint);
+    for (const VariableBreakpointRec& breakpoint : BreakpointLists.VariableBreakpoints)
+        xWriteBreakpointVariable(file, breakpoint);
     for (const TransitionBreakpointRec& breakpoint : BreakpointLists.TransitionBreakpoints) {
         xWriteBreakpointTransition(file, breakpoint);
     }
-    for (const OutputBreakpointRec& breakpoint : BreakpointLists.OutputBreakpoints) xWriteBreakpointOutput(file, breakpoint);
+    for (const OutputBreakpointRec& breakpoint : BreakpointLists.OutputBreakpoints)
+        xWriteBreakpointOutput(file, breakpoint);
 }
 
 }  // namespace
@@ -198,12 +200,12 @@ void xCmdBreakpointVariable(std::string& token) {
 
 void xCmdBreakpointTransition() {
     TransitionBreakpointRec breakpoint{};
-    const bool read = readPatternName("Process name : ", xProcessMask, root(), breakpoint.Process) &&
-                      readPatternNumber("Instance number : ", breakpoint.InstanceNo) &&
-                      readPatternName("Service name : ", xServiceMask, orRoot(breakpoint.Process), breakpoint.Service) &&
-                      readPatternName("State name : ", xStateMask, stateScope(breakpoint), breakpoint.State) &&
-                      readPatternName("Input name : ", xSignalMask, root(), breakpoint.Input) &&
-                      readPatternTail(breakpoint);
+    const bool read =
+        readPatternName("Process name : ", xProcessMask, root(), breakpoint.Process) &&
+        readPatternNumber("Instance number : ", breakpoint.InstanceNo) &&
+        readPatternName("Service name : ", xServiceMask, orRoot(breakpoint.Process), breakpoint.Service) &&
+        readPatternName("State name : ", xStateMask, stateScope(breakpoint), breakpoint.State) &&
+        readPatternName("Input name : ", xSignalMask, root(), breakpoint.Input) && readPatternTail(breakpoint);
     if (read) definePattern(BreakpointLists.TransitionBreakpoints, breakpoint);
 }
 

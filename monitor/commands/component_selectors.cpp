@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/input/lexer.h"
+#include "monitor/commands/value_prompts.h"
 #include "monitor/input/answers.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
-#include "monitor/commands/value_prompts.h"
+#include "runtime/input/lexer.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/values/predefined.h"
 #include "runtime/values/value_reader.h"

@@ -3,11 +3,11 @@
 
 #include <cstdio>
 
+#include "monitor/commands/trace_commands.h"
 #include "monitor/input/answers.h"
 #include "monitor/input/monitor_io.h"
-#include "monitor/trace/msc_trace.h"
 #include "monitor/input/names.h"
-#include "monitor/commands/trace_commands.h"
+#include "monitor/trace/msc_trace.h"
 #include "runtime/values/value_writer.h"
 #include "toolbus/hub.h"
 
@@ -69,8 +69,6 @@ void xCmdDefineMscTraceChannels() {
             xPrintString("MSC trace channels off.\n");
             xMscSetEnvChannels(0);
             break;
-        default:
-            xPrintf("MSC trace channels not changed (%s).\n", xMscGetEnvChannels() != 0 ? "On" : "Off");
-            break;
+        default: xPrintf("MSC trace channels not changed (%s).\n", xMscGetEnvChannels() != 0 ? "On" : "Off"); break;
     }
 }

@@ -15,4 +15,3 @@ void xCmdStartBatchMscLog(std::string& token);
 void xCmdListMscLog();
 void xCmdStopMscLog();
 void xCmdDefineMscTraceChannels();
-

@@ -7,24 +7,23 @@
 
 #include <vector>
 
+#include "monitor/commands/signal_params.h"
+#include "monitor/commands/variable_commands.h"
 #include "monitor/input/answers.h"
-#include "monitor/interpreter/run_state.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
+#include "monitor/interpreter/run_state.h"
 #include "monitor/scope/pid_text.h"
 #include "monitor/scope/running_unit.h"
 #include "monitor/scope/scope.h"
-#include "monitor/commands/signal_params.h"
 #include "monitor/trace/step_hook.h"
 #include "monitor/trace/text_trace.h"
 #include "monitor/trace/trace_levels.h"
-#include "monitor/commands/variable_commands.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/sdl_time.h"
 #include "runtime/values/value_writer.h"
 
 namespace {
-
 
 constexpr int kNameWidth = 27;
 

@@ -25,4 +25,3 @@ void xReadSignalWithParams(SignalNode** signal, SignalRec** record, SymbolNode* 
 // has not chosen a scope of their own (no scope, or the default position at
 // the owner of a timer that is not yet due).
 void xSetScopeToInstance(ProcessInstance* instance);
-

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "monitor/interpreter/run_state.h"
-#include "monitor/input/monitor_io.h"
-#include "monitor/input/names.h"
-#include "monitor/scope/pid_text.h"
-#include "monitor/scope/scope.h"
 #include "monitor/commands/signal_commands.h"
 #include "monitor/commands/signal_params.h"
+#include "monitor/input/monitor_io.h"
+#include "monitor/input/names.h"
+#include "monitor/interpreter/run_state.h"
+#include "monitor/scope/pid_text.h"
+#include "monitor/scope/scope.h"
 #include "monitor/trace/step_control.h"
 #include "monitor/trace/step_hook.h"
 #include "monitor/trace/text_trace.h"
@@ -35,7 +35,6 @@ SignalRec* timerAt(int position) {
     for (int i = 1; i < position; ++i) l = l->Suc;
     return xSignalOf(l);
 }
-
 
 // The entries of an input port are numbered from 1 without its start-up signals.
 SignalRec* portEntry(ProcessInstance* instance, int position) {
@@ -131,7 +130,8 @@ void setOrResetTimer(bool set) {
     ServiceInstance* service = MonitorScope.Service;
     SymbolNode* const scopeNode = service != nullptr ? static_cast<SymbolNode*>(service->ServiceNode) : instance->Node;
     int isDefault = 0;
-    auto* const timer = static_cast<TimerNode*>(xReadEntityName("Timer name : ", xTimerMask, scopeNode, &isDefault, 0, nullptr));
+    auto* const timer =
+        static_cast<TimerNode*>(xReadEntityName("Timer name : ", xTimerMask, scopeNode, &isDefault, 0, nullptr));
     if (timer == nullptr) return;
     if (xDeclaredInService(timer) && service == nullptr) {
         service = xServiceOwning(instance, timer);

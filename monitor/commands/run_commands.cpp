@@ -3,9 +3,9 @@
 #include "monitor/commands/run_commands.h"
 
 #include "monitor/input/answers.h"
-#include "monitor/trace/delays.h"
-#include "monitor/interpreter/run_state.h"
 #include "monitor/input/monitor_io.h"
+#include "monitor/interpreter/run_state.h"
+#include "monitor/trace/delays.h"
 #include "monitor/trace/step_control.h"
 #include "monitor/trace/text_trace.h"
 #include "runtime/kernel/kernel.h"
@@ -18,7 +18,6 @@ namespace {
 
 constexpr CommandOutcome kLeave = CommandOutcome::Leave;
 constexpr CommandOutcome kStay = CommandOutcome::Continue;
-
 
 // A run command that needs work refuses when nothing is ready and no timer set.
 bool noWork() {

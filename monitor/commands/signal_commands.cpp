@@ -4,17 +4,17 @@
 #include <utility>
 #include <vector>
 
-#include "monitor/interpreter/command_codes.h"
-#include "runtime/input/lexer.h"
-#include "monitor/interpreter/run_state.h"
+#include "monitor/commands/process_commands.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
+#include "monitor/interpreter/command_codes.h"
+#include "monitor/interpreter/run_state.h"
 #include "monitor/scope/pid_text.h"
-#include "monitor/commands/process_commands.h"
-#include "monitor/scope/scope.h"
 #include "monitor/scope/running_unit.h"
+#include "monitor/scope/scope.h"
 #include "monitor/trace/text_trace.h"
 #include "monitor/trace/trace_levels.h"
+#include "runtime/input/lexer.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/values/value_writer.h"
 
@@ -70,7 +70,6 @@ bool pathFromEnvironment(SymbolNode* signal, SymbolNode* process) {
     int depth = 0;
     return xCheckSignalPath(signal, EnvNode, process, nullptr, path, &depth) == 1;
 }
-
 
 // ---------------------------------------------------------------------------
 // The timer slot of a timer sent by hand.
@@ -167,8 +166,8 @@ void listInstanceSignals(ProcessNode* process, ProcessInstance* instance, char e
         if (count != nullptr) {
             ++*count;
         } else {
-            xPrintf("%s%s  %s%c", (*signal)->Name, xHasSignalParams(*signal) ? "()" : "",
-                    xPIdToText(&instance->Self), endChar);
+            xPrintf("%s%s  %s%c", (*signal)->Name, xHasSignalParams(*signal) ? "()" : "", xPIdToText(&instance->Self),
+                    endChar);
         }
     }
 }
@@ -191,8 +190,8 @@ bool xDeclaredInService(const SymbolNode* node) {
 
 TimerRec** xTimerSlot(void* record, u32 header, u32 size, const TimerNode* timer) {
     const u32 offset = timer->SlotOffset;
-    const bool inside = record != nullptr && offset >= header && offset <= size &&
-                        size - offset >= sizeof(TimerRec*) && offset % alignof(TimerRec*) == 0;
+    const bool inside = record != nullptr && offset >= header && offset <= size && size - offset >= sizeof(TimerRec*) &&
+                        offset % alignof(TimerRec*) == 0;
     return inside ? xFieldAt<TimerRec*>(record, offset) : nullptr;
 }
 

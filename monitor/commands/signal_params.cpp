@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/input/lexer.h"
+#include "monitor/commands/value_prompts.h"
+#include "monitor/commands/variable_commands.h"
 #include "monitor/input/answers.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
 #include "monitor/state/state_file.h"
-#include "monitor/commands/value_prompts.h"
-#include "monitor/commands/variable_commands.h"
+#include "runtime/input/lexer.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/values/value_reader.h"
 #include "runtime/values/value_writer.h"

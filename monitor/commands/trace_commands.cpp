@@ -5,15 +5,15 @@
 #include <charconv>
 #include <string>
 
-#include "monitor/interpreter/command_codes.h"
-#include "runtime/input/lexer.h"
 #include "monitor/input/monitor_io.h"
-#include "monitor/trace/msc_trace.h"
 #include "monitor/input/names.h"
+#include "monitor/input/unit_reader.h"
+#include "monitor/interpreter/command_codes.h"
 #include "monitor/scope/pid_text.h"
 #include "monitor/scope/scope.h"
+#include "monitor/trace/msc_trace.h"
 #include "monitor/trace/trace_levels.h"
-#include "monitor/input/unit_reader.h"
+#include "runtime/input/lexer.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/values/value_writer.h"
 
@@ -110,8 +110,8 @@ struct ListFormats {
 
 constexpr ListFormats kTextFormats = {"Default     : %d%s\n", "System  %s  : %d%s\n", "Block   %s  : %d%s\n",
                                       "Process %s  : %d%s\n", "PId     %s  : %d%s\n"};
-constexpr ListFormats kGRFormats = {"Default    %d%s\n", "System  %s %d%s\n", "Block   %s %d%s\n",
-                                    "Process %s %d%s\n", "PId     %s %d%s\n"};
+constexpr ListFormats kGRFormats = {"Default    %d%s\n", "System  %s %d%s\n", "Block   %s %d%s\n", "Process %s %d%s\n",
+                                    "PId     %s %d%s\n"};
 constexpr ListFormats kMscFormats = {"Default        %d%s\n", "System  %-10s %d%s\n", "Block   %-10s %d%s\n",
                                      "Process %-10s %d%s\n", "PId     %-10s %d%s\n"};
 

@@ -19,4 +19,3 @@ void xCmdListMscLevels(SymbolNode* node);
 
 // Reads the MSC symbol level of an MSC log; 1 when a level was stored.
 int xReadMscSymbolLevel();
-

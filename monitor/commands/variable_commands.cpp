@@ -1,12 +1,12 @@
 // Examine-Variable, Assign-Value and List-Input-Port.
-#include "monitor/commands/value_prompts.h"
 #include "monitor/commands/variable_commands.h"
+#include "monitor/commands/value_prompts.h"
 
 #include <cstring>
 #include <functional>
 
-#include "monitor/input/answers.h"
 #include "monitor/commands/component_selectors.h"
+#include "monitor/input/answers.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
 #include "monitor/scope/pid_text.h"
@@ -351,4 +351,3 @@ void xPrintAllVariables(SymbolNode* unit, void* area) {
 void xPrintFrameVariables(ProcedureInstance* frame) {
     forEachVariable(frame->Node, [&](VariableNode* node) { xPrintFrameVariable(node, frame); });
 }
-

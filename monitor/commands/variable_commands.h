@@ -41,4 +41,3 @@ void xPrintFrameVariable(VariableNode* node, ProcedureInstance* frame);
 void xPrintInstanceVariable(VariableNode* node, void* area);
 void xPrintAllVariables(SymbolNode* unit, void* area);
 void xPrintFrameVariables(ProcedureInstance* frame);
-

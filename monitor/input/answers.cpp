@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "runtime/input/lexer.h"
 #include "monitor/input/monitor_io.h"
+#include "runtime/input/lexer.h"
 #include "runtime/values/value_writer.h"
 
 namespace {

@@ -30,14 +30,8 @@ struct LogSlot {
 };
 
 LogSlot interactionLog() {
-    return {MonitorIo.LogOn,
-            MonitorIo.LogName,
-            MonitorIo.LogFile,
-            MonitorIo.LogOpened,
-            "log",
-            "Log is already active\n",
-            "Log is not active\n",
-            "Error closing Interaction Logfile\n"};
+    return {MonitorIo.LogOn, MonitorIo.LogName,         MonitorIo.LogFile,     MonitorIo.LogOpened,
+            "log",           "Log is already active\n", "Log is not active\n", "Error closing Interaction Logfile\n"};
 }
 
 LogSlot commandLog() {

@@ -65,9 +65,7 @@ void writeToCommandLog(const std::string& text) {
 // ---------------------------------------------------------------------------
 // Input.
 
-bool isBlankLine(const std::string& line) {
-    return line.find_first_not_of(" \t\n") == std::string::npos;
-}
+bool isBlankLine(const std::string& line) { return line.find_first_not_of(" \t\n") == std::string::npos; }
 
 // One character of a stream: a carriage return before a newline is dropped,
 // and so is a zero byte (it cannot stand in a command line). EOF at the end.
@@ -327,8 +325,8 @@ void xAbandonIncludeFiles() {
 namespace {
 
 bool isOpenLog(const platform::FileId& id) {
-    for (std::FILE* log : {MonitorIo.LogOn ? MonitorIo.LogFile : nullptr,
-                           MonitorIo.CommandLogOn ? MonitorIo.CommandLogFile : nullptr}) {
+    for (std::FILE* log :
+         {MonitorIo.LogOn ? MonitorIo.LogFile : nullptr, MonitorIo.CommandLogOn ? MonitorIo.CommandLogFile : nullptr}) {
         if (log != nullptr && platform::StreamFileId(log) == id) return true;
     }
     return false;
@@ -419,7 +417,6 @@ void xStartCapture() {
     UiCapture.Text = "0 ";
 }
 
-
 int xConsoleReturnKey() {
     if (!platform::ConsoleInputWaiting(0)) return 0;
     const int c = std::getc(stdin);
@@ -427,7 +424,6 @@ int xConsoleReturnKey() {
     if (c != EOF) std::ungetc(c, stdin);
     return 0;
 }
-
 
 const char* xSystemErrorText(u32 code) {
     static std::string text;

@@ -143,7 +143,6 @@ inline int xKeyboardInterrupt() {
     return xConsoleIsTerminal ? xConsoleReturnKey() : 0;
 }
 
-
 // The system's message for an error number ("Error %d" when it has none); the
 // text is valid until the next call.
 const char* xSystemErrorText(u32 code);

@@ -38,7 +38,8 @@ SymbolNode* pairedSecond(const SymbolNode* node) {
     SymbolNode* const next = node->NextSibling;
     if (next == nullptr) return nullptr;
     if (node->Kind == xGateEC) {
-        const bool sameName = node->Name != nullptr && next->Name != nullptr && std::strcmp(node->Name, next->Name) == 0;
+        const bool sameName =
+            node->Name != nullptr && next->Name != nullptr && std::strcmp(node->Name, next->Name) == 0;
         return next->Kind == xGateEC && sameName ? next : nullptr;
     }
     return twinOf(node) == next ? next : nullptr;
@@ -56,9 +57,7 @@ bool asksForPaths(EntityKindMask mask) { return (mask & (xKindBit(xChannelEC) | 
 
 SymbolNode* const* envOutPaths() { return xEnvProcessNode.OutPaths; }
 
-bool isEnvOutPath(const SymbolNode* path) {
-    return path != nullptr && xInNullTermList(path, envOutPaths()) != 0;
-}
+bool isEnvOutPath(const SymbolNode* path) { return path != nullptr && xInNullTermList(path, envOutPaths()) != 0; }
 
 bool carries(const SymbolNode* path, const SymbolNode* signal) {
     if (path == nullptr || !xIsPathKind(path->Kind)) return false;
@@ -180,8 +179,10 @@ bool isRootNode(const SymbolNode* node) { return node == nullptr || node->Parent
 
 void appendPathPart(std::string& out, const SymbolNode* unit, bool innermost, i32 blockInstNo) {
     i32 count = 1;
-    if (unit->Kind == xBlockEC || unit->Kind == xBlockTypeEC) count = static_cast<const BlockNode*>(unit)->InstanceCount;
-    if (!isRootNode(unit->Parent)) appendPathPart(out, unit->Parent, false, count > 1 ? blockInstNo / count : blockInstNo);
+    if (unit->Kind == xBlockEC || unit->Kind == xBlockTypeEC)
+        count = static_cast<const BlockNode*>(unit)->InstanceCount;
+    if (!isRootNode(unit->Parent))
+        appendPathPart(out, unit->Parent, false, count > 1 ? blockInstNo / count : blockInstNo);
     if (!writesPart(unit->Kind, innermost)) return;
     out += xEntityKindName(unit->Kind);
     out += ' ';
@@ -338,8 +339,8 @@ SymbolNode* xReadEntityName(const char* prompt, EntityKindMask mask, SymbolNode*
     return xResolveQualifiedName(token, text, mask, scope, filter);
 }
 
-SymbolNode* xResolveQualifiedName(MonitorTokenCode token, std::string& text, EntityKindMask mask,
-                                  SymbolNode* scope, SymbolNode* filter) {
+SymbolNode* xResolveQualifiedName(MonitorTokenCode token, std::string& text, EntityKindMask mask, SymbolNode* scope,
+                                  SymbolNode* filter) {
     if (token == xTokNull) {
         if ((mask & xProcessMask) != 0) return &xNullProcessNode;
         token = xTokName;
@@ -614,8 +615,9 @@ const char* xProcedureFrameName(const ProcedureInstance* frame) {
 int xReadFileName(const char* help, std::string& name) { return readNameArgument("File name : ", help, name); }
 
 int xOpenFileWithPrompt(std::FILE** file, int forReading, std::string& name, const char* extension) {
-    const std::string help = (forReading ? std::string(" Name of existing file (*.") : std::string(" Legal filename (*.")) +
-                             extension + ") : ";
+    const std::string help =
+        (forReading ? std::string(" Name of existing file (*.") : std::string(" Legal filename (*.")) + extension +
+        ") : ";
     if (!xReadFileName(help.c_str(), name)) return 0;
     if (forReading) {
         *file = xOpenCommandFile(name, false);

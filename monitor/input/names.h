@@ -45,15 +45,15 @@ enum SearchStatus : int {
 SymbolNode* xReadEntityName(const char* prompt, EntityKindMask mask, SymbolNode* scope, int* isDefault,
                             int allowDefault, SymbolNode* filter);
 // Resolves the name that begins with the token already read.
-SymbolNode* xResolveQualifiedName(MonitorTokenCode token, std::string& text, EntityKindMask mask,
-                                  SymbolNode* scope, SymbolNode* filter);
+SymbolNode* xResolveQualifiedName(MonitorTokenCode token, std::string& text, EntityKindMask mask, SymbolNode* scope,
+                                  SymbolNode* filter);
 // Seeks text in the whole subtree below scope; a full match anywhere wins over
 // abbreviations.
-void xFindNameInTree(const char* text, SymbolNode* scope, EntityKindMask mask, SymbolNode** node,
-                     int* status, SymbolNode* filter);
+void xFindNameInTree(const char* text, SymbolNode* scope, EntityKindMask mask, SymbolNode** node, int* status,
+                     SymbolNode* filter);
 // Seeks text among the direct children of node only.
-void xFindChildByName(const char* text, SymbolNode* node, EntityKindMask mask, SymbolNode** result,
-                      int* status, SymbolNode* filter);
+void xFindChildByName(const char* text, SymbolNode* node, EntityKindMask mask, SymbolNode** result, int* status,
+                      SymbolNode* filter);
 int xNodeAcceptedByFilter(SymbolNode* node, EntityKindMask mask, SymbolNode* filter);
 // Prints every candidate below scope as its qualified name and a blank.
 void xListCandidateNames(EntityKindMask mask, SymbolNode* scope, SymbolNode* filter);
@@ -62,8 +62,8 @@ void xListCandidateNames(EntityKindMask mask, SymbolNode* scope, SymbolNode* fil
 // is the kernel's "null" node when "null" was typed (the result is then NULL).
 ProcessInstance* xReadPId(const char* prompt, ProcessNode** processNode, SymbolNode* filter);
 // Reads a service of the instance; NULL when none.
-ServiceInstance* xReadServiceOfInstance(const char* prompt, ServiceNode** serviceNode,
-                                        ProcessInstance* instance, int* isDefault);
+ServiceInstance* xReadServiceOfInstance(const char* prompt, ServiceNode** serviceNode, ProcessInstance* instance,
+                                        int* isDefault);
 
 // The node's name, with its qualifier when another node of the same kind has
 // the same name; valid until the next call.

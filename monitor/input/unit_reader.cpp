@@ -4,10 +4,10 @@
 #include <cctype>
 #include <string>
 
-#include "runtime/input/lexer.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
 #include "monitor/scope/scope.h"
+#include "runtime/input/lexer.h"
 #include "runtime/kernel/kernel.h"
 
 namespace {

@@ -4,22 +4,21 @@
 #include <cstdio>
 #include <string>
 
-#include "monitor/trace/breakpoints.h"
-#include "monitor/interpreter/command_table.h"
-#include "monitor/trace/delays.h"
-#include "runtime/input/lexer.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
+#include "monitor/interpreter/command_table.h"
 #include "monitor/scope/running_unit.h"
 #include "monitor/scope/scope.h"
 #include "monitor/state/state_file.h"
+#include "monitor/trace/breakpoints.h"
+#include "monitor/trace/delays.h"
 #include "monitor/trace/step_control.h"
 #include "monitor/trace/text_trace.h"
+#include "runtime/input/lexer.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/sdl_time.h"
 #include "runtime/values/value_writer.h"
 #include "toolbus/hub.h"
-
 
 namespace {
 
@@ -65,7 +64,8 @@ bool mustStop() {
     if (MonitorRun.Interrupt) takeInterrupt();
     const bool readyEmpty = xFirstReady() == nullptr;
     TimerRec* const timer = xFirstTimer();
-    if (MonitorRun.ProceedMode == ProceedModeCode::None && !MonitorRun.GoForever && readyEmpty && timer == nullptr) MonitorRun.StopRequested = 1;
+    if (MonitorRun.ProceedMode == ProceedModeCode::None && !MonitorRun.GoForever && readyEmpty && timer == nullptr)
+        MonitorRun.StopRequested = 1;
     if (MonitorRun.ProceedMode == ProceedModeCode::Until && xLessEqualTime(StepControl.ProceedUntil, xQueues.Now)) {
         MonitorRun.StopRequested = 1;
         StepControl.ProceedUntil = MaxTime;
@@ -86,7 +86,8 @@ bool mustStop() {
             MonitorRun.StopRequested = 1;
             xPrintInstanceInfo(first, "");
         }
-        if (!BreakpointLists.AtBreakpoints.empty() && xCheckGraphicalBreakpoints(first, startSymbol(first))) MonitorRun.StopRequested = 1;
+        if (!BreakpointLists.AtBreakpoints.empty() && xCheckGraphicalBreakpoints(first, startSymbol(first)))
+            MonitorRun.StopRequested = 1;
     }
     return MonitorRun.StopRequested == 1;
 }

@@ -8,7 +8,6 @@
 #include "runtime/kernel/kernel_events.h"
 #include "runtime/kernel/records.h"
 
-
 void xInitMonitor();
 // Puts the monitor's handlers of the kernel's events in place (before the
 // kernel starts).

@@ -1,13 +1,13 @@
 // The monitor's handlers of the kernel's events (the textual and MSC traces,
 // the step hook, the signal log, the print routine and the monitor turn) and of
 // the value layer's (the names of instances and addresses).
-#include "monitor/interpreter/monitor.h"
 #include "monitor/input/monitor_files.h"
 #include "monitor/input/monitor_io.h"
-#include "monitor/trace/msc_trace.h"
 #include "monitor/input/names.h"
+#include "monitor/interpreter/monitor.h"
 #include "monitor/scope/pid_text.h"
 #include "monitor/scope/ref_addresses.h"
+#include "monitor/trace/msc_trace.h"
 #include "monitor/trace/signal_log.h"
 #include "monitor/trace/step_control.h"
 #include "monitor/trace/step_hook.h"

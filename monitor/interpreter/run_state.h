@@ -18,19 +18,19 @@ enum class ProceedModeCode : i32 { None = 0, Until = 1, ToTimer = 2 };
 enum class MonitorEntryState : i32 { BeforeFirstStop = 0, Welcomed = 1, Prompted = 2 };
 
 struct MonitorRunRec {
-    bool StopRequested = false;  // enter the monitor for commands at its next entry
-    bool InMonitor = false;      // true while commands are read and executed
+    bool StopRequested = false;   // enter the monitor for commands at its next entry
+    bool InMonitor = false;       // true while commands are read and executed
     SdlTime MonitorNow = {0, 0};  // Now as it was when the monitor stopped
-    bool Interrupt = false;      // the user-interrupt latch
+    bool Interrupt = false;       // the user-interrupt latch
     ProceedModeCode ProceedMode = ProceedModeCode::None;
     bool GoForever = false;    // true while Go-Forever runs
     bool NextVisible = false;  // true while Next-Visible-Transition runs
     MonitorEntryState EntryState = MonitorEntryState::BeforeFirstStop;
     SymbolNode* CommandTableRoot = nullptr;  // the root "CommandTable", NULL before the table is built
-    bool KeyPolling = true;       // true while user interrupts are looked for ("@" toggles it)
-    bool ContinueMode = false;    // the setting of Define-Continue-Mode
-    bool ContinueResume = false;  // after an interrupt in Continue-Mode: one command, then the run goes on
-    bool DecisionBreak = false;   // the interrupt was raised at a decision prompt
-    std::string SystemName;       // the simulated system's name, kept at the first stop
+    bool KeyPolling = true;                  // true while user interrupts are looked for ("@" toggles it)
+    bool ContinueMode = false;               // the setting of Define-Continue-Mode
+    bool ContinueResume = false;             // after an interrupt in Continue-Mode: one command, then the run goes on
+    bool DecisionBreak = false;              // the interrupt was raised at a decision prompt
+    std::string SystemName;                  // the simulated system's name, kept at the first stop
 };
 extern MonitorRunRec MonitorRun;

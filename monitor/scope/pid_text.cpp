@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "runtime/input/lexer.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
+#include "runtime/input/lexer.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/values/predefined.h"
 #include "runtime/values/value_reader.h"

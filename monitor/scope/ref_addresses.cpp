@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "runtime/input/lexer.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
+#include "monitor/scope/pid_text.h"
 #include "monitor/scope/scope.h"
+#include "runtime/input/lexer.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/values/predefined.h"
 #include "runtime/values/value_reader.h"
 #include "runtime/values/value_writer.h"
-#include "monitor/scope/pid_text.h"
 
 // Naming a reference by the data area it points into.
 namespace {

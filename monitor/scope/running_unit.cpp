@@ -5,7 +5,6 @@
 
 namespace {
 
-
 // The transition function of a process or service node (PAD) or a procedure (PRD).
 xTransitionFn transitionFn(const SymbolNode* node) {
     if (xIsProcessKind(node->Kind)) return static_cast<const ProcessNode*>(node)->PAD;
@@ -87,15 +86,13 @@ StateNode* xUnitStateNode(const RunningUnit& unit) {
 
 i32 xSignalColumn(const UnitTables& tables, const SymbolNode* signal) {
     if (tables.InputSignals == nullptr) return tables.NumberOfInputSignals;
-    for (i32 column = 0; column < tables.NumberOfInputSignals && tables.InputSignals[column] != nullptr;
-         ++column) {
+    for (i32 column = 0; column < tables.NumberOfInputSignals && tables.InputSignals[column] != nullptr; ++column) {
         if (tables.InputSignals[column] == signal) return column;
     }
     return tables.NumberOfInputSignals;
 }
 
-StateNode* xStateNode(ProcessInstance* instance, ProcedureInstance* frame, StateNode** stateArray,
-                      i32 stateIndex) {
+StateNode* xStateNode(ProcessInstance* instance, ProcedureInstance* frame, StateNode** stateArray, i32 stateIndex) {
     ServiceInstance* const service = instance->ActiveSrv;
     const SignalNode* const awaited = service != nullptr ? service->pREPLY_Waited_For : instance->pREPLY_Waited_For;
     ProcedureInstance* const current = service != nullptr ? service->ProcedureStack : instance->ProcedureStack;

@@ -26,20 +26,20 @@ inline UnitTables xUnitTables(const SymbolNode* node) {
         case xProcessEC:
         case xProcessTypeEC: {
             const auto* p = static_cast<const ProcessNode*>(node);
-            return {p->SymbolRefFn, p->SymbolCounters, p->MaxSymbolNo, p->StateArray, p->InputSignals,
-                    p->NumberOfInputSignals};
+            return {p->SymbolRefFn, p->SymbolCounters, p->MaxSymbolNo,
+                    p->StateArray,  p->InputSignals,   p->NumberOfInputSignals};
         }
         case xServiceEC:
         case xServiceTypeEC: {
             const auto* s = static_cast<const ServiceNode*>(node);
-            return {s->SymbolRefFn, s->SymbolCounters, s->MaxSymbolNo, s->StateArray, s->InputSignals,
-                    s->NumberOfInputSignals};
+            return {s->SymbolRefFn, s->SymbolCounters, s->MaxSymbolNo,
+                    s->StateArray,  s->InputSignals,   s->NumberOfInputSignals};
         }
         case xProcedureEC:
         case xOperatorEC: {
             const auto* f = static_cast<const ProcedureNode*>(node);
-            return {f->SymbolRefFn, f->SymbolCounters, f->MaxSymbolNo, f->StateArray, f->InputSignals,
-                    f->NumberOfInputSignals};
+            return {f->SymbolRefFn, f->SymbolCounters, f->MaxSymbolNo,
+                    f->StateArray,  f->InputSignals,   f->NumberOfInputSignals};
         }
         default: return {nullptr, nullptr, -1, nullptr, nullptr, 0};
     }
@@ -95,5 +95,4 @@ i32 xSignalColumn(const UnitTables& tables, const SymbolNode* signal);
 
 // The state node of a unit: "pWAIT_rpc" while it waits for an RPC reply, the
 // decision error state for -2, "start state" for 0, else the state array's entry.
-StateNode* xStateNode(ProcessInstance* instance, ProcedureInstance* frame, StateNode** stateArray,
-                      i32 stateIndex);
+StateNode* xStateNode(ProcessInstance* instance, ProcedureInstance* frame, StateNode** stateArray, i32 stateIndex);

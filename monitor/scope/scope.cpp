@@ -3,14 +3,14 @@
 
 #include <vector>
 
-#include "runtime/input/lexer.h"
-#include "monitor/interpreter/run_state.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
+#include "monitor/interpreter/run_state.h"
 #include "monitor/scope/pid_text.h"
 #include "monitor/scope/running_unit.h"
 #include "monitor/trace/step_hook.h"
 #include "monitor/trace/text_trace.h"
+#include "runtime/input/lexer.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/sdl_time.h"
 #include "runtime/values/value_writer.h"

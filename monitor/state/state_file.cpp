@@ -11,20 +11,19 @@
 #include <cstdio>
 #include <vector>
 
-#include "monitor/interpreter/run_state.h"
+#include "monitor/commands/value_prompts.h"
+#include "monitor/commands/variable_commands.h"
 #include "monitor/input/monitor_files.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
+#include "monitor/interpreter/run_state.h"
 #include "monitor/scope/pid_text.h"
 #include "monitor/scope/ref_addresses.h"
 #include "monitor/scope/scope.h"
 #include "monitor/trace/text_trace.h"
-#include "monitor/commands/value_prompts.h"
-#include "monitor/commands/variable_commands.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/values/type_info.h"
 #include "runtime/values/value_writer.h"
-
 
 namespace {
 
@@ -247,8 +246,8 @@ void xSaveInputPort(ProcessInstance* instance) {
         } else if (entry->Node == &xNoneSignalNode) {
             std::string line = mark + "Output-None " + pidText(instance->Self);
             if (instance->ActiveSrv != nullptr) {
-                line += " " + std::string(instance->ActiveSrv->ServiceNode->Name) +
-                        "/* VELDRIX NOT ALWAYS ActiveSrv */\n";
+                line +=
+                    " " + std::string(instance->ActiveSrv->ServiceNode->Name) + "/* VELDRIX NOT ALWAYS ActiveSrv */\n";
             }
             put(line + "\n");
         } else {
@@ -293,7 +292,8 @@ void writeServiceBlock(ProcessInstance* instance, ServiceInstance* service) {
     writeRestartSteps("xSet RestartPAD ", node, &ServiceNode::PAD, service->RestartPAD);
     put("xSet RestartAddress " + number(service->RestartAddress) + "\n");
     if (service->InTransition != 0) put("xSet InTransition " + number(service->InTransition) + "\n");
-    if (service->pREPLY_Waited_For != nullptr) put("xSet pREPLY_Waited_For " + qualified(service->pREPLY_Waited_For) + "\n");
+    if (service->pREPLY_Waited_For != nullptr)
+        put("xSet pREPLY_Waited_For " + qualified(service->pREPLY_Waited_For) + "\n");
     if (const SignalRec* reply = service->pREPLY_Signal; reply != nullptr) {
         put("!pREPLY_Signal : " + signalWithPIds(reply, reply->Receiver) + "\n");
     }
@@ -315,7 +315,8 @@ void writeInstanceBlock(ProcessInstance* instance) {
     if (withServices) put("\nxSet Services\n");
     xSaveInputPort(instance);
     if (instance->ActiveSrv == nullptr) put("xSet Nextstate " + number(instance->State) + "\n");
-    writeRestartSteps("xSet RestartPAD ", static_cast<const ProcessNode*>(node), &ProcessNode::PAD, instance->RestartPAD);
+    writeRestartSteps("xSet RestartPAD ", static_cast<const ProcessNode*>(node), &ProcessNode::PAD,
+                      instance->RestartPAD);
     put("xSet RestartAddress " + number(instance->RestartAddress) + "\n");
     if (instance->InTransition != 0) put("xSet InTransition " + number(instance->InTransition) + "\n");
     if (instance->BlockInstNumber != 1) put("xSet BlockInstNumber " + number(instance->BlockInstNumber) + "\n");
@@ -546,7 +547,8 @@ void xStopAllInstances(SymbolNode* unit) {
 
 bool xAllInstancesStopped(SymbolNode* unit) {
     bool stopped = true;
-    forEachProcess(unit, [&stopped](const ProcessNode* node) { stopped = stopped && xFirstLiveInstance(node) == nullptr; });
+    forEachProcess(unit,
+                   [&stopped](const ProcessNode* node) { stopped = stopped && xFirstLiveInstance(node) == nullptr; });
     return stopped;
 }
 

@@ -22,18 +22,18 @@
 #include <cstdint>
 #include <string>
 
-#include "monitor/interpreter/run_state.h"
+#include "monitor/commands/process_commands.h"
+#include "monitor/commands/value_prompts.h"
+#include "monitor/commands/variable_commands.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
-#include "monitor/commands/process_commands.h"
+#include "monitor/interpreter/run_state.h"
 #include "monitor/scope/running_unit.h"
 #include "monitor/scope/scope.h"
 #include "monitor/state/state_file.h"
 #include "monitor/trace/step_control.h"
 #include "monitor/trace/step_hook.h"
 #include "monitor/trace/trace_levels.h"
-#include "monitor/commands/value_prompts.h"
-#include "monitor/commands/variable_commands.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/sdl_time.h"
 #include "runtime/kernel/symbol_kinds.h"
@@ -169,7 +169,6 @@ bool isSymbolOf(SymbolNode* unit, i32 symbol) {
 
 // ---------------------------------------------------------------------------
 // Signals.
-
 
 // Takes the signal out of the port and its timer slot and releases it.
 void releaseSignal(SignalRec* signal) {
@@ -779,8 +778,7 @@ constexpr Keyword kActions[] = {
 
 // The value of a formal parameter as the start-up record holds it.
 bool readStartupParam(const VariableNode* parameter, SignalRec* startup) {
-    const std::string prompt =
-        " Parameter " + std::string(parameter->Name) + " (" + parameter->TypeInfo->Name + ") : ";
+    const std::string prompt = " Parameter " + std::string(parameter->Name) + " (" + parameter->TypeInfo->Name + ") : ";
     void* const value = xFieldAt<void>(startup, parameter->ExportedOffset);
     if (xPromptAssignValue(parameter->TypeInfo, prompt.c_str(), value) != xPromptFailed) return true;
     xPrintf("Error in parameter %s\n", parameter->Name);

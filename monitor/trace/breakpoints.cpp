@@ -1,11 +1,11 @@
 // Breakpoints.
 #include "monitor/trace/breakpoints.h"
 
+#include "monitor/commands/variable_commands.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
 #include "monitor/scope/pid_text.h"
 #include "monitor/scope/running_unit.h"
-#include "monitor/commands/variable_commands.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/symbol_kinds.h"
 #include "runtime/values/text_buffer.h"
@@ -104,8 +104,7 @@ bool frameOnStack(const VariableBreakpointRec& breakpoint) {
 }
 
 bool serviceAlive(const VariableBreakpointRec& breakpoint) {
-    for (const ServiceInstance* service = breakpoint.Instance->Services; service != nullptr;
-         service = service->Next) {
+    for (const ServiceInstance* service = breakpoint.Instance->Services; service != nullptr; service = service->Next) {
         if (service == breakpoint.Service) return true;
     }
     return false;
@@ -182,8 +181,8 @@ void xClearBreakpoints() {
 }
 
 int xBreakpointCount() {
-    return static_cast<int>(BreakpointLists.AtBreakpoints.size() + BreakpointLists.VariableBreakpoints.size() + BreakpointLists.TransitionBreakpoints.size() +
-                            BreakpointLists.OutputBreakpoints.size());
+    return static_cast<int>(BreakpointLists.AtBreakpoints.size() + BreakpointLists.VariableBreakpoints.size() +
+                            BreakpointLists.TransitionBreakpoints.size() + BreakpointLists.OutputBreakpoints.size());
 }
 
 // ---------------------------------------------------------------------------
@@ -367,13 +366,17 @@ void xPrintOutputBreakpoint(const OutputBreakpointRec& breakpoint) {
 void xPrintBreakpointEntry(int n) {
     xPrintf("\n%d\n", n);
     size_t index = static_cast<size_t>(n - 1);
-    if (index < BreakpointLists.AtBreakpoints.size()) return xPrintGraphicalBreakpoint(BreakpointLists.AtBreakpoints[index]);
+    if (index < BreakpointLists.AtBreakpoints.size())
+        return xPrintGraphicalBreakpoint(BreakpointLists.AtBreakpoints[index]);
     index -= BreakpointLists.AtBreakpoints.size();
-    if (index < BreakpointLists.VariableBreakpoints.size()) return xPrintVariableBreakpoint(BreakpointLists.VariableBreakpoints[index]);
+    if (index < BreakpointLists.VariableBreakpoints.size())
+        return xPrintVariableBreakpoint(BreakpointLists.VariableBreakpoints[index]);
     index -= BreakpointLists.VariableBreakpoints.size();
-    if (index < BreakpointLists.TransitionBreakpoints.size()) return xPrintTransitionBreakpoint(BreakpointLists.TransitionBreakpoints[index]);
+    if (index < BreakpointLists.TransitionBreakpoints.size())
+        return xPrintTransitionBreakpoint(BreakpointLists.TransitionBreakpoints[index]);
     index -= BreakpointLists.TransitionBreakpoints.size();
-    if (index < BreakpointLists.OutputBreakpoints.size()) xPrintOutputBreakpoint(BreakpointLists.OutputBreakpoints[index]);
+    if (index < BreakpointLists.OutputBreakpoints.size())
+        xPrintOutputBreakpoint(BreakpointLists.OutputBreakpoints[index]);
 }
 
 // ---------------------------------------------------------------------------
@@ -394,8 +397,8 @@ void xWriteBreakpointAt(std::FILE* file, const AtBreakpointRec& breakpoint) {
 }
 
 void xWriteBreakpointVariable(std::FILE* file, const VariableBreakpointRec& breakpoint) {
-    writeLine(file, std::string("Breakpoint-Variable ") + breakpoint.Variable->Name + " " +
-                        commandWord(breakpoint.Command));
+    writeLine(file,
+              std::string("Breakpoint-Variable ") + breakpoint.Variable->Name + " " + commandWord(breakpoint.Command));
 }
 
 void xWriteBreakpointTransition(std::FILE* file, const TransitionBreakpointRec& breakpoint) {

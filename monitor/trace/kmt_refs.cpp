@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "runtime/input/lexer.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/scope/running_unit.h"
+#include "runtime/input/lexer.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/symbol_kinds.h"
 #include "runtime/values/value_writer.h"

@@ -17,15 +17,15 @@ enum MscSymbolLevelCode : i32 {
 
 // The state of the MSC log, one for the run.
 struct MscLogRec {
-    std::FILE* File;              // the file of a batch log
-    int Active;                   // 1 while a log runs
-    u32 InstanceCounter;          // the last MSC instance number given
-    u32 EventCounter;             // the last event number given (outputs, timer sets)
-    u32 EventCounterAtStart;      // EventCounter when the current log started
-    u32 VoidNumber;               // the number of this log's "Void" instance, 0 for none
-    int ExplicitReset;            // 1 while the kernel performs an explicit RESET
-    i32 MscSymbolLevel;           // an MscSymbolLevelCode
-    TextBuffer StatementBuffer;   // each statement is built here (made at first use)
-    int EnvChannelsAsInstances;   // the environment is shown as one instance per channel
+    std::FILE* File;             // the file of a batch log
+    int Active;                  // 1 while a log runs
+    u32 InstanceCounter;         // the last MSC instance number given
+    u32 EventCounter;            // the last event number given (outputs, timer sets)
+    u32 EventCounterAtStart;     // EventCounter when the current log started
+    u32 VoidNumber;              // the number of this log's "Void" instance, 0 for none
+    int ExplicitReset;           // 1 while the kernel performs an explicit RESET
+    i32 MscSymbolLevel;          // an MscSymbolLevelCode
+    TextBuffer StatementBuffer;  // each statement is built here (made at first use)
+    int EnvChannelsAsInstances;  // the environment is shown as one instance per channel
 };
 extern MscLogRec MscLog;

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "monitor/interpreter/run_state.h"
 #include "monitor/input/monitor_io.h"
-#include "monitor/trace/msc_log.h"
+#include "monitor/interpreter/run_state.h"
 #include "monitor/scope/running_unit.h"
+#include "monitor/trace/msc_log.h"
 #include "monitor/trace/step_hook.h"
 #include "monitor/trace/trace_levels.h"
 #include "runtime/kernel/kernel.h"

@@ -4,16 +4,16 @@
 #include <cstring>
 #include <string>
 
-#include "monitor/interpreter/run_state.h"
 #include "monitor/input/monitor_io.h"
-#include "monitor/trace/msc_names.h"
 #include "monitor/input/names.h"
-#include "monitor/scope/scope.h"
+#include "monitor/interpreter/run_state.h"
 #include "monitor/scope/running_unit.h"
+#include "monitor/scope/scope.h"
+#include "monitor/trace/msc_names.h"
 #include "monitor/trace/text_trace.h"
 #include "runtime/kernel/kernel.h"
-#include "runtime/values/predefined.h"
 #include "runtime/kernel/sdl_time.h"
+#include "runtime/values/predefined.h"
 #include "runtime/values/value_writer.h"
 #include "toolbus/hub.h"
 
@@ -234,8 +234,7 @@ SignalNode** awaitedReply(ProcessInstance* instance) {
 }
 
 bool startsNoEvent(const SignalRec* signal) {
-    return xIsStartupSignal(signal) || signal->Node == &xContSignalNode ||
-           signal->Node == &xNoneSignalNode;
+    return xIsStartupSignal(signal) || signal->Node == &xContSignalNode || signal->Node == &xNoneSignalNode;
 }
 
 // The state that a nextstate enters at the instance's innermost level, and the

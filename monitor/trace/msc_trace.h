@@ -13,7 +13,6 @@
 #include "runtime/values/text_buffer.h"
 #include "runtime/values/type_info.h"
 
-
 // The statement buffer, emptied: every statement is built in it. NULL when no
 // memory is left for it.
 TextBuffer xMscBeginStatement();

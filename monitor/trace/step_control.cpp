@@ -3,13 +3,13 @@
 
 #include <string>
 
+#include "monitor/input/monitor_io.h"
+#include "monitor/interpreter/run_state.h"
+#include "monitor/scope/running_unit.h"
 #include "monitor/trace/breakpoints.h"
 #include "runtime/input/lexer.h"
-#include "monitor/interpreter/run_state.h"
-#include "runtime/kernel/kernel_events.h"
-#include "monitor/input/monitor_io.h"
-#include "monitor/scope/running_unit.h"
 #include "runtime/kernel/kernel.h"
+#include "runtime/kernel/kernel_events.h"
 #include "runtime/values/value_reader.h"
 #include "toolbus/hub.h"
 

@@ -37,4 +37,3 @@ i32 xProcedureDepthOfRunning();
 // sign is relative to the monitor's Now. 1 when a time was read; the reader
 // has printed its message otherwise.
 int xReadTimeValue(const char* prompt, SdlTime* time);
-

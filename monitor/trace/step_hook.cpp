@@ -5,14 +5,14 @@
 #include <cstring>
 #include <string>
 
-#include "monitor/trace/delays.h"
-#include "runtime/input/lexer.h"
-#include "monitor/interpreter/run_state.h"
 #include "monitor/input/monitor_io.h"
-#include "monitor/trace/msc_trace.h"
+#include "monitor/interpreter/run_state.h"
 #include "monitor/scope/running_unit.h"
+#include "monitor/trace/delays.h"
+#include "monitor/trace/msc_trace.h"
 #include "monitor/trace/step_control.h"
 #include "monitor/trace/trace_levels.h"
+#include "runtime/input/lexer.h"
 #include "runtime/values/value_writer.h"
 #include "toolbus/hub.h"
 
@@ -33,9 +33,7 @@ i32 storedGRLevel(const ProcessNode* process) {
 // A level above 2 shows what level 1 shows.
 int effectiveGR(i32 level) { return level > 2 ? 1 : level; }
 
-bool showsEverySymbol(ProcessInstance* instance) {
-    return HubLink.Connected != 0 && xGRTraceLevel(instance) == 2;
-}
+bool showsEverySymbol(ProcessInstance* instance) { return HubLink.Connected != 0 && xGRTraceLevel(instance) == 2; }
 
 void markSuspended(const RunningUnit& unit, i32 symbolNo) {
     *unit.InTransition = 1;

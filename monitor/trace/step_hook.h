@@ -9,7 +9,7 @@
 // The step position. The references point to the static texts of the generated
 // symbol-reference functions.
 extern const char* PreviousSymbolRef;  // "" initially
-extern const char* CFile;  // generated source file of the last statement, NULL before any
+extern const char* CFile;              // generated source file of the last statement, NULL before any
 extern i32 CLine;
 extern i32 BetweenTransitions;  // 1 initially and after the end of each transition
 
@@ -17,8 +17,7 @@ extern i32 BetweenTransitions;  // 1 initially and after the end of each transit
 void xInitStepPosition();
 // Called before every statement; 1 suspends the transition at this statement
 // (the instance's innermost level then resumes there).
-int xStepHook(ProcessInstance* instance, const char* cFile, i32 cLine, i32 symbolNo,
-              int isSymbolStart);
+int xStepHook(ProcessInstance* instance, const char* cFile, i32 cLine, i32 symbolNo, int isSymbolStart);
 // Called at the start or input symbol that begins a transition (>= 0) and with
 // -1 just before the NEXTSTATE or STOP that ends it.
 void xSymbolAt(i32 symbolNo);

@@ -3,17 +3,17 @@
 
 #include <string>
 
-#include "monitor/trace/breakpoints.h"
-#include "monitor/interpreter/run_state.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
+#include "monitor/interpreter/run_state.h"
 #include "monitor/scope/pid_text.h"
 #include "monitor/scope/running_unit.h"
+#include "monitor/trace/breakpoints.h"
 #include "monitor/trace/step_control.h"
 #include "monitor/trace/trace_levels.h"
 #include "runtime/kernel/kernel.h"
-#include "runtime/values/predefined.h"
 #include "runtime/kernel/sdl_time.h"
+#include "runtime/values/predefined.h"
 #include "runtime/values/value_writer.h"
 
 namespace {
@@ -197,9 +197,8 @@ SymbolNode* executingType(SymbolNode* start, bool inStartState, xTransitionFn re
             StateNode** const states = xUnitTables(type).StateArray;
             if (states != nullptr && states[0] == &xStartStateNode) return type;
         } else {
-            const bool runs = xIsProcessKind(type->Kind)
-                                  ? static_cast<ProcessNode*>(type)->PAD == restart
-                                  : static_cast<ServiceNode*>(type)->PAD == restart;
+            const bool runs = xIsProcessKind(type->Kind) ? static_cast<ProcessNode*>(type)->PAD == restart
+                                                         : static_cast<ServiceNode*>(type)->PAD == restart;
             if (runs) return type;
         }
     }
@@ -269,9 +268,8 @@ void countInput(ProcessInstance* instance, StateNode* state, const SymbolNode* d
     if (waitsForReply(instance) || instance->Signal == nullptr) return;
     if (state == nullptr || state->InputCounters == nullptr) return;
     const UnitTables tables = xUnitTables(declared);
-    const i32 column = instance->Signal->Node == &xContSignalNode
-                           ? tables.NumberOfInputSignals
-                           : xSignalColumn(tables, instance->Signal->Node);
+    const i32 column = instance->Signal->Node == &xContSignalNode ? tables.NumberOfInputSignals
+                                                                  : xSignalColumn(tables, instance->Signal->Node);
     if (instance->Signal->Node == &xContSignalNode || column < tables.NumberOfInputSignals) {
         ++state->InputCounters[column];
     }
@@ -355,8 +353,8 @@ void xPrintProcedureParams(ProcedureNode* procedure, ProcedureInstance* frame, i
         if (!isFormalParameter(child)) continue;
         const auto* const param = static_cast<VariableNode*>(child);
         if (param->Flags & xVarResult) continue;
-        void* const value = (param->Flags & xVarByAddress) ? storedAddress(frame, param->Offset)
-                                                           : addressIn(frame, param->Offset);
+        void* const value =
+            (param->Flags & xVarByAddress) ? storedAddress(frame, param->Offset) : addressIn(frame, param->Offset);
         parameterSeparator(first);
         if (value != nullptr) xPrintValue(value, param->TypeInfo);
     }
@@ -370,15 +368,14 @@ void xPrintReturnValue(ProcedureNode* procedure, ProcedureInstance* frame) {
         void* value = nullptr;
         if (param->ExportedOffset != 0) value = storedAddress(frame, param->ExportedOffset);
         if (value == nullptr) {
-            value = (param->Flags & xVarByAddress) ? storedAddress(frame, param->Offset)
-                                                   : addressIn(frame, param->Offset);
+            value =
+                (param->Flags & xVarByAddress) ? storedAddress(frame, param->Offset) : addressIn(frame, param->Offset);
         }
         xPrintString(" : ");
         if (value != nullptr) xPrintValue(value, param->TypeInfo);
         return;
     }
 }
-
 
 SystemNode* xSystemNode(SymbolNode* node) {
     for (SymbolNode* n = node; n != nullptr && n != &xSymbolTableRoot; n = n->Parent) {

@@ -10,11 +10,11 @@ i32 DefaultGRTraceLevel = 0;
 i32 DefaultMscTraceLevel = 1;
 
 const i32 TraceThresholds[xTraceEventCount] = {
-    3, 5, 6, 4, 6, 4, 3, 3, 6, 3,  // 0 to 9
-    6, 3, 5, 6, 5, 3, 5, 6, 2, 5,  // 10 to 19
-    6, 3, 5, 6, 3, 5, 6, 5, 6, 2,  // 20 to 29
-    6, 3, 1, 1, 2, 3, 4, 5, 6, 7,  // 30 to 39
-    8, 9, 10,                      // 40 to 42
+    3, 5, 6,  4, 6, 4, 3, 3, 6, 3,  // 0 to 9
+    6, 3, 5,  6, 5, 3, 5, 6, 2, 5,  // 10 to 19
+    6, 3, 5,  6, 3, 5, 6, 5, 6, 2,  // 20 to 29
+    6, 3, 1,  1, 2, 3, 4, 5, 6, 7,  // 30 to 39
+    8, 9, 10,                       // 40 to 42
 };
 
 namespace {
@@ -59,9 +59,7 @@ const LevelText* levelText(TraceKind kind, i32 level) {
 
 bool aboveZero(i32 text, i32 gr) { return text > 0 || gr > 0; }
 
-bool instanceTraced(const ProcessInstance* instance) {
-    return aboveZero(instance->TraceLevel, instance->GRTraceLevel);
-}
+bool instanceTraced(const ProcessInstance* instance) { return aboveZero(instance->TraceLevel, instance->GRTraceLevel); }
 
 // A system, block or process node, or a live instance of a process node, that
 // stores a textual or GR level above 0.
@@ -91,8 +89,7 @@ bool nodeTraced(SymbolNode* node) {
 }  // namespace
 
 i32 xEnclosingTraceLevel(const ProcessNode* process, TraceKind kind) {
-    for (SymbolNode* node = process->Parent; node != nullptr && node != &xSymbolTableRoot;
-         node = node->Parent) {
+    for (SymbolNode* node = process->Parent; node != nullptr && node != &xSymbolTableRoot; node = node->Parent) {
         if (node->Kind == xBlockEC) {
             const i32 level = *xNodeTraceLevel(node, kind);
             if (level >= 0) return level;

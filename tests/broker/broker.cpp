@@ -47,7 +47,7 @@ std::uint32_t LeadingNumber(const std::string& text) {
 }
 
 bool WatchesInput() {
-    struct stat status{};
+    struct stat status {};
     return fstat(STDIN_FILENO, &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
 }
 
@@ -167,7 +167,7 @@ std::intptr_t Broker::WindowProcedure(const platform::WindowMessage& message) {
 }
 
 void Broker::Run() {
-    struct sigaction stop{};
+    struct sigaction stop {};
     stop.sa_handler = RequestStop;
     sigaction(SIGTERM, &stop, nullptr);
     signal(SIGPIPE, SIG_IGN);
@@ -414,40 +414,44 @@ void Broker::ServeRelayhub(Client& from, const Frame& frame) {
         return nullptr;
     };
     switch (frame.Message) {
-    case kStartTool: {
-        const int tool = static_cast<int>(number);
-        for (Peer& peer : peers_) {
-            if (peer.Script.Tool == tool && !peer.Running) {
-                peer.Running = true;
-                Log("start peer " + std::to_string(peer.Script.Id) + " tool " + std::to_string(tool) +
-                    " arguments " + Escape(text));
-                break;
+        case kStartTool: {
+            const int tool = static_cast<int>(number);
+            for (Peer& peer : peers_) {
+                if (peer.Script.Tool == tool && !peer.Running) {
+                    peer.Running = true;
+                    Log("start peer " + std::to_string(peer.Script.Id) + " tool " + std::to_string(tool) +
+                        " arguments " + Escape(text));
+                    break;
+                }
             }
+            std::uint32_t id = 0;
+            if (const Peer* peer = runningPeerOfTool(tool))
+                id = peer->Script.Id;
+            else if (const Client* client = clientOfTool(tool))
+                id = client->Id;
+            ReplyFromRelayhub(from, kStartTool + 100, id != 0 ? "0 " + std::to_string(id) : "1 0");
+            return;
         }
-        std::uint32_t id = 0;
-        if (const Peer* peer = runningPeerOfTool(tool)) id = peer->Script.Id;
-        else if (const Client* client = clientOfTool(tool)) id = client->Id;
-        ReplyFromRelayhub(from, kStartTool + 100, id != 0 ? "0 " + std::to_string(id) : "1 0");
-        return;
-    }
-    case kToolRunning: {
-        const int peer = PeerIndexById(number);
-        const bool running = (peer >= 0 && peers_[static_cast<std::size_t>(peer)].Running) || ClientById(number) ||
-                             number == ownId_;
-        ReplyFromRelayhub(from, kToolRunning + 100, running ? "0 1" : "0 0");
-        return;
-    }
-    case kFindTool: {
-        const int tool = static_cast<int>(number);
-        std::uint32_t id = 0;
-        if (tool == kRelayhubTool) id = ownId_;
-        else if (const Peer* peer = runningPeerOfTool(tool)) id = peer->Script.Id;
-        else if (const Client* client = clientOfTool(tool)) id = client->Id;
-        ReplyFromRelayhub(from, kFindTool + 100, "0 0 " + std::to_string(id));
-        return;
-    }
-    default:
-        break;
+        case kToolRunning: {
+            const int peer = PeerIndexById(number);
+            const bool running =
+                (peer >= 0 && peers_[static_cast<std::size_t>(peer)].Running) || ClientById(number) || number == ownId_;
+            ReplyFromRelayhub(from, kToolRunning + 100, running ? "0 1" : "0 0");
+            return;
+        }
+        case kFindTool: {
+            const int tool = static_cast<int>(number);
+            std::uint32_t id = 0;
+            if (tool == kRelayhubTool)
+                id = ownId_;
+            else if (const Peer* peer = runningPeerOfTool(tool))
+                id = peer->Script.Id;
+            else if (const Client* client = clientOfTool(tool))
+                id = client->Id;
+            ReplyFromRelayhub(from, kFindTool + 100, "0 0 " + std::to_string(id));
+            return;
+        }
+        default: break;
     }
     // Everything else to the Relayhub goes to every other client.
     for (auto& [key, client] : clients_) {
@@ -480,8 +484,8 @@ void Broker::DeliverToPeer(int peerIndex, const Frame& frame, int fromKey) {
             answer = peer.Script.DefaultAnswer;
         }
         if (answer) {
-            Deliver(*from, Frame{frame.Message + 100, peer.Script.Id, from->Id, TimeStamp(),
-                                 *answer + std::string(1, '\0')});
+            Deliver(*from,
+                    Frame{frame.Message + 100, peer.Script.Id, from->Id, TimeStamp(), *answer + std::string(1, '\0')});
         }
     }
     FireRules(peer.Script.Rules, peer.RulesFired, peerIndex, fromKey, EventKind::Received, &frame);
@@ -517,8 +521,8 @@ void Broker::DeliverRaw(Client& to, const std::string& bytes) {
 void Broker::FireEvent(EventKind event, int clientKey) {
     FireRules(script_.Rules, brokerRulesFired_, -1, clientKey, event, nullptr);
     for (std::size_t i = 0; i < peers_.size(); ++i) {
-        if (peers_[i].Running) FireRules(peers_[i].Script.Rules, peers_[i].RulesFired, static_cast<int>(i), clientKey,
-                                         event, nullptr);
+        if (peers_[i].Running)
+            FireRules(peers_[i].Script.Rules, peers_[i].RulesFired, static_cast<int>(i), clientKey, event, nullptr);
     }
 }
 
@@ -568,47 +572,46 @@ void Broker::Perform(const Action& action, int peerIndex, int clientKey) {
     const std::uint32_t sender = peer != nullptr ? peer->Script.Id : 0;
     Client* client = ClientByKey(clientKey);
     switch (action.Kind) {
-    case ActionKind::Send: {
-        Frame frame{action.Message, sender, 0, TimeStamp(), action.Data.value_or("")};
-        if (action.Target == TargetKind::All) {
-            for (auto& [key, each] : clients_) {
-                if (!each->Gone && each->Hello) Deliver(*each, frame);
+        case ActionKind::Send: {
+            Frame frame{action.Message, sender, 0, TimeStamp(), action.Data.value_or("")};
+            if (action.Target == TargetKind::All) {
+                for (auto& [key, each] : clients_) {
+                    if (!each->Gone && each->Hello) Deliver(*each, frame);
+                }
+                return;
+            }
+            Client* to = action.Target == TargetKind::Id ? ClientById(action.TargetId) : client;
+            if (to == nullptr) {
+                Log("drop action send " + std::to_string(action.Message) + ": no such client");
+                return;
+            }
+            frame.Receiver = to->Id;
+            Deliver(*to, frame);
+            return;
+        }
+        case ActionKind::Reply: {
+            Client* to = nullptr;
+            if (peer != nullptr) {
+                const auto requester = peer->LastRequester.find(action.Message);
+                if (requester != peer->LastRequester.end()) to = ClientByKey(requester->second);
+            }
+            if (to == nullptr) {
+                Log("drop action reply " + std::to_string(action.Message) + ": no request to answer");
+                return;
+            }
+            Deliver(*to, Frame{action.Message + 100, sender, to->Id, TimeStamp(), action.Data.value_or("")});
+            return;
+        }
+        case ActionKind::Raw:
+            if (client != nullptr) DeliverRaw(*client, *action.Data);
+            return;
+        case ActionKind::Close:
+            if (client != nullptr && client->Kind == Transport::Tcp) {
+                client->CloseWhenWritten = true;
+                WriteTcp(*client);
             }
             return;
-        }
-        Client* to = action.Target == TargetKind::Id ? ClientById(action.TargetId) : client;
-        if (to == nullptr) {
-            Log("drop action send " + std::to_string(action.Message) + ": no such client");
-            return;
-        }
-        frame.Receiver = to->Id;
-        Deliver(*to, frame);
-        return;
-    }
-    case ActionKind::Reply: {
-        Client* to = nullptr;
-        if (peer != nullptr) {
-            const auto requester = peer->LastRequester.find(action.Message);
-            if (requester != peer->LastRequester.end()) to = ClientByKey(requester->second);
-        }
-        if (to == nullptr) {
-            Log("drop action reply " + std::to_string(action.Message) + ": no request to answer");
-            return;
-        }
-        Deliver(*to, Frame{action.Message + 100, sender, to->Id, TimeStamp(), action.Data.value_or("")});
-        return;
-    }
-    case ActionKind::Raw:
-        if (client != nullptr) DeliverRaw(*client, *action.Data);
-        return;
-    case ActionKind::Close:
-        if (client != nullptr && client->Kind == Transport::Tcp) {
-            client->CloseWhenWritten = true;
-            WriteTcp(*client);
-        }
-        return;
-    case ActionKind::Pause:
-        return;
+        case ActionKind::Pause: return;
     }
 }
 

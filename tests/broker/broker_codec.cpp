@@ -86,20 +86,20 @@ std::string Escape(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size() && i < kLongestEscaped; ++i) {
         const auto c = static_cast<unsigned char>(bytes[i]);
         switch (c) {
-        case '\\': text += "\\\\"; break;
-        case '"': text += "\\\""; break;
-        case '\n': text += "\\n"; break;
-        case '\t': text += "\\t"; break;
-        case '\r': text += "\\r"; break;
-        case 0: text += "\\0"; break;
-        default:
-            if (c >= 0x20 && c < 0x7F) {
-                text += static_cast<char>(c);
-            } else {
-                char escaped[5];
-                std::snprintf(escaped, sizeof(escaped), "\\x%02x", c);
-                text += escaped;
-            }
+            case '\\': text += "\\\\"; break;
+            case '"': text += "\\\""; break;
+            case '\n': text += "\\n"; break;
+            case '\t': text += "\\t"; break;
+            case '\r': text += "\\r"; break;
+            case 0: text += "\\0"; break;
+            default:
+                if (c >= 0x20 && c < 0x7F) {
+                    text += static_cast<char>(c);
+                } else {
+                    char escaped[5];
+                    std::snprintf(escaped, sizeof(escaped), "\\x%02x", c);
+                    text += escaped;
+                }
         }
     }
     text += "\"";

@@ -30,18 +30,17 @@ int HexValue(char c) {
 char Unescape(const std::string& line, std::size_t& i) {
     const char c = line.at(i);
     switch (c) {
-    case 'n': return '\n';
-    case 't': return '\t';
-    case 'r': return '\r';
-    case '0': return '\0';
-    case '\\': return '\\';
-    case '"': return '"';
-    case 'x':
-        if (i + 2 >= line.size()) throw ScriptError{"bad \\x escape"};
-        i += 2;
-        return static_cast<char>(HexValue(line[i - 1]) * 16 + HexValue(line[i]));
-    default:
-        throw ScriptError{std::string("unknown escape \\") + c};
+        case 'n': return '\n';
+        case 't': return '\t';
+        case 'r': return '\r';
+        case '0': return '\0';
+        case '\\': return '\\';
+        case '"': return '"';
+        case 'x':
+            if (i + 2 >= line.size()) throw ScriptError{"bad \\x escape"};
+            i += 2;
+            return static_cast<char>(HexValue(line[i - 1]) * 16 + HexValue(line[i]));
+        default: throw ScriptError{std::string("unknown escape \\") + c};
     }
 }
 

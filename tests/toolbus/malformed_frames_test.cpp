@@ -21,10 +21,10 @@ std::string HeaderHex(std::uint32_t message, std::uint32_t length) {
 
 struct MalformedCase {
     const char* Name;
-    std::string RawHex;      // what the Relayhub sends after the handshake
-    bool Read;               // the client reads it as a message
-    std::string Data;        // for a message read
-    const char* Complaint;   // for a refused one: what standard error says
+    std::string RawHex;     // what the Relayhub sends after the handshake
+    bool Read;              // the client reads it as a message
+    std::string Data;       // for a message read
+    const char* Complaint;  // for a refused one: what standard error says
 };
 
 void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.Name; }
@@ -34,8 +34,8 @@ class MalformedFrameTest : public RelayhubTest, public ::testing::WithParamInter
 TEST_P(MalformedFrameTest, IsReadWholeOrEndsTheConnection) {
     const MalformedCase& c = GetParam();
     // After a frame that is read, a well-formed 3003 shows where the stream stands.
-    StartBroker({"--tcp"}, "peer 18000 5005\non joined do raw " + c.RawHex + (c.Read ? "; pause 50; send 3003" : "") +
-                               "\n");
+    StartBroker({"--tcp"},
+                "peer 18000 5005\non joined do raw " + c.RawHex + (c.Read ? "; pause 50; send 3003" : "") + "\n");
     environment.Set("HUBPORT", std::to_string(broker->Port()));
     ASSERT_GT(HubConnect(26000, "/w/wakeminder"), 0);
     ::testing::internal::CaptureStderr();
@@ -59,13 +59,13 @@ TEST_P(MalformedFrameTest, IsReadWholeOrEndsTheConnection) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, MalformedFrameTest,
-    ::testing::Values(
-        MalformedCase{"NoTerminator", HeaderHex(26001, 3) + "616263", true, "abc", ""},
-        MalformedCase{"LengthTooLarge", HeaderHex(26001, (16u << 20) + 1), false, "", "more than 16 MiB"},
-        MalformedCase{"LengthThatWrapsWhenOneIsAdded", HeaderHex(26001, 0xFFFFFFFFu), false, "", "more than 16 MiB"},
-        MalformedCase{"GarbageHeader", std::string(40, 'f') + "00112233", false, "", "more than 16 MiB"},
-        MalformedCase{"CutOffInTheHeader", HeaderHex(26001, 4).substr(0, 22), false, "", "part-way"},
-        MalformedCase{"CutOffInTheData", HeaderHex(26001, 10) + "61626364", false, "", "part-way"}),
+    ::testing::Values(MalformedCase{"NoTerminator", HeaderHex(26001, 3) + "616263", true, "abc", ""},
+                      MalformedCase{"LengthTooLarge", HeaderHex(26001, (16u << 20) + 1), false, "", "more than 16 MiB"},
+                      MalformedCase{"LengthThatWrapsWhenOneIsAdded", HeaderHex(26001, 0xFFFFFFFFu), false, "",
+                                    "more than 16 MiB"},
+                      MalformedCase{"GarbageHeader", std::string(40, 'f') + "00112233", false, "", "more than 16 MiB"},
+                      MalformedCase{"CutOffInTheHeader", HeaderHex(26001, 4).substr(0, 22), false, "", "part-way"},
+                      MalformedCase{"CutOffInTheData", HeaderHex(26001, 10) + "61626364", false, "", "part-way"}),
     [](const auto& info) { return info.param.Name; });
 
 }  // namespace

@@ -109,10 +109,8 @@ TEST_P(HubPathSplitTest, GivesDirectoriesNameAndDirectoryText) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, HubPathSplitTest,
     ::testing::Values(SplitCase{"/usr/bin/wakeminder", {"usr", "bin"}, "wakeminder", false, "/usr/bin/"},
-                      SplitCase{"tools/sim", {"tools"}, "sim", true, "tools/"},
-                      SplitCase{"sim", {}, "sim", true, ""},
-                      SplitCase{"/sim", {}, "sim", false, "/"},
-                      SplitCase{"  ./sim", {"."}, "sim", true, "./"},
+                      SplitCase{"tools/sim", {"tools"}, "sim", true, "tools/"}, SplitCase{"sim", {}, "sim", true, ""},
+                      SplitCase{"/sim", {}, "sim", false, "/"}, SplitCase{"  ./sim", {"."}, "sim", true, "./"},
                       SplitCase{"//a///b", {"a"}, "b", false, "/a/"},
                       SplitCase{"dir/", {"dir"}, std::nullopt, true, "dir/"},
                       SplitCase{"/", {}, std::nullopt, false, "/"}));

@@ -25,7 +25,9 @@ class TcpClientTest : public RelayhubTest {};
 
 std::uint32_t OwnPid() { return static_cast<std::uint32_t>(getpid()); }
 
-std::uint32_t StampOf(const std::string& line) { return static_cast<std::uint32_t>(std::stoul(LogField(line, "stamp"))); }
+std::uint32_t StampOf(const std::string& line) {
+    return static_cast<std::uint32_t>(std::stoul(LogField(line, "stamp")));
+}
 
 TEST_F(TcpClientTest, JoinsAndLeavesWithByteExactFrames) {
     StartBroker({"--tcp"});
@@ -215,7 +217,7 @@ void Interrupted(int) {}
 class Interruptions {
 public:
     Interruptions() {
-        struct sigaction action{};
+        struct sigaction action {};
         action.sa_handler = Interrupted;  // no SA_RESTART: blocked calls fail with EINTR
         sigaction(SIGALRM, &action, &saved_);
         const itimerval every{{0, 3000}, {0, 3000}};
@@ -228,7 +230,7 @@ public:
     }
 
 private:
-    struct sigaction saved_{};
+    struct sigaction saved_ {};
 };
 
 TEST_F(TcpClientTest, SignalsDuringAWaitAreRiddenOut) {

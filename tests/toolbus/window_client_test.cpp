@@ -19,12 +19,15 @@ class WindowClientTest : public RelayhubTest {};
 
 std::uint32_t OwnPid() { return static_cast<std::uint32_t>(getpid()); }
 
-std::uint32_t StampOf(const std::string& line) { return static_cast<std::uint32_t>(std::stoul(LogField(line, "stamp"))); }
+std::uint32_t StampOf(const std::string& line) {
+    return static_cast<std::uint32_t>(std::stoul(LogField(line, "stamp")));
+}
 
 std::vector<platform::WindowInfo> OwnClientWindows() {
     std::vector<platform::WindowInfo> windows;
     for (const platform::WindowInfo& window : platform::EnumWindows()) {
-        if (window.ClassName == "KMT3-Client" && window.OwnerPid == static_cast<long>(getpid())) windows.push_back(window);
+        if (window.ClassName == "KMT3-Client" && window.OwnerPid == static_cast<long>(getpid()))
+            windows.push_back(window);
     }
     return windows;
 }
@@ -89,10 +92,10 @@ TEST_P(DiscoveryTest, FindsExactlyOneRelayhubWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Registries, DiscoveryTest,
-    ::testing::Values(DiscoveryCase{"NoRelayhub", {}, HubErrNoRelayhub},
-                      DiscoveryCase{"One", {"--window"}, 0},
+    ::testing::Values(DiscoveryCase{"NoRelayhub", {}, HubErrNoRelayhub}, DiscoveryCase{"One", {"--window"}, 0},
                       DiscoveryCase{"Several", {"--window", "--extra-window", "999999"}, HubErrSeveralRelayhubs},
-                      DiscoveryCase{"OnlyAnOlderOne", {"--window", "--window-title", "KMT Relayhub"}, HubErrOldRelayhub},
+                      DiscoveryCase{
+                          "OnlyAnOlderOne", {"--window", "--window-title", "KMT Relayhub"}, HubErrOldRelayhub},
                       DiscoveryCase{"AnOlderOneBesideIt", {"--window", "--extra-window", "KMT Relayhub"}, 0},
                       DiscoveryCase{"TitleZeroDoesNotCount", {"--window", "--extra-window", "0"}, 0},
                       DiscoveryCase{"TitleNotANumber", {"--window", "--extra-window", "12ab"}, 0},
@@ -157,9 +160,11 @@ TEST_F(WindowClientTest, MessagesThatComeBeforeTheReplyAreDeliveredAfterTheHands
     // The Relayhub sent both before its reply.
     const std::vector<std::string> log = broker->LogLines();
     const auto firstOut = [&](const std::string& message) {
-        return std::find_if(log.begin(), log.end(), [&](const std::string& line) {
-                   return line.rfind("out win", 0) == 0 && LogField(line, "msg") == message;
-               }) - log.begin();
+        return std::find_if(log.begin(), log.end(),
+                            [&](const std::string& line) {
+                                return line.rfind("out win", 0) == 0 && LogField(line, "msg") == message;
+                            }) -
+               log.begin();
     };
     EXPECT_LT(firstOut("3003"), firstOut("26001"));
     EXPECT_LT(firstOut("26001"), firstOut("1211"));
@@ -189,8 +194,8 @@ void PrintTo(const RefusedBlockCase& c, std::ostream* os) { *os << c.Name; }
 class RefusedBlockTest : public WindowClientTest, public ::testing::WithParamInterface<RefusedBlockCase> {};
 
 TEST_P(RefusedBlockTest, IsAnswered0AndNotDelivered) {
-    StartBroker({"--window"}, "peer 18000 5007\non joined do raw " + broker::Hex(GetParam().Block) +
-                                  "; pause 100; send 3003\n");
+    StartBroker({"--window"},
+                "peer 18000 5007\non joined do raw " + broker::Hex(GetParam().Block) + "; pause 100; send 3003\n");
     ASSERT_GT(ConnectWindow(), 0);
     const Received next = ReceiveMessage(kPatienceMs);
     ASSERT_EQ(next.Result, 0) << next.Error;

@@ -43,7 +43,7 @@ protected:
 TEST_F(WindowMessagesTest, TheRegistryIsMadePrivate) {
     const auto directory = platform::WindowRegistryDir();
     ASSERT_EQ(directory, Registry());
-    struct stat status{};
+    struct stat status {};
     ASSERT_EQ(stat(Registry().c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
 }
@@ -73,7 +73,7 @@ TEST_F(WindowMessagesTest, ARegistryOthersCanReachIsRefused) {
     for (const Case& c : cases) {
         const std::string path = scratch.File(std::string("registry-") + c.Name);
         c.Make(path, scratch.Path());
-        struct stat status{};
+        struct stat status {};
         if (std::string(c.Name) == "AnotherOwner" && stat(path.c_str(), &status) == 0 && status.st_uid == geteuid()) {
             continue;
         }

@@ -79,9 +79,16 @@ TEST(HubDecimals, AreReadAsPercentD) {
         std::size_t End;
     };
     const std::vector<Case> cases = {
-        {" 42x", 42, 3},          {"-7", -7, 2},       {"+5 1", 5, 2},  {"abc", std::nullopt, 0},
-        {"", std::nullopt, 0},     {"-", std::nullopt, 0}, {"2147483647", 2147483647, 10},
-        {"2147483648", std::nullopt, 0}, {"-2147483648", -2147483647 - 1, 11}, {"99999999999999999999", std::nullopt, 0},
+        {" 42x", 42, 3},
+        {"-7", -7, 2},
+        {"+5 1", 5, 2},
+        {"abc", std::nullopt, 0},
+        {"", std::nullopt, 0},
+        {"-", std::nullopt, 0},
+        {"2147483647", 2147483647, 10},
+        {"2147483648", std::nullopt, 0},
+        {"-2147483648", -2147483647 - 1, 11},
+        {"99999999999999999999", std::nullopt, 0},
     };
     for (const Case& c : cases) {
         std::size_t pos = 0;
@@ -109,7 +116,8 @@ TEST(HubContinuationWaits, AreAtLeastTwoSecondsAndUnlimitedForUnlimited) {
 // (every wait times out) or has closed.
 class PieceSource : public HubByteSource {
 public:
-    PieceSource(std::vector<std::string> pieces, bool closes) : pieces_(pieces.begin(), pieces.end()), closes_(closes) {}
+    PieceSource(std::vector<std::string> pieces, bool closes)
+        : pieces_(pieces.begin(), pieces.end()), closes_(closes) {}
     Ready WaitReadable(int ms) override {
         waits.push_back(ms);
         return !pieces_.empty() || closes_ ? Ready::Readable : Ready::TimedOut;
@@ -167,10 +175,16 @@ TEST_P(HubReadFrameTest, ReadsWholeFramesAndNothingElse) {
 INSTANTIATE_TEST_SUITE_P(
     Streams, HubReadFrameTest,
     ::testing::Values(
-        FrameCase{"Whole", {wmtest::TcpFrame(26001, 7, 4242, 99, wmtest::Text0("sig"))}, false, HubFrameOutcome::Frame,
+        FrameCase{"Whole",
+                  {wmtest::TcpFrame(26001, 7, 4242, 99, wmtest::Text0("sig"))},
+                  false,
+                  HubFrameOutcome::Frame,
                   wmtest::Text0("sig")},
-        FrameCase{"InPieces", {Header(26001, 5).substr(0, 3), Header(26001, 5).substr(3), "ab", "c\nd"}, false,
-                  HubFrameOutcome::Frame, "abc\nd"},
+        FrameCase{"InPieces",
+                  {Header(26001, 5).substr(0, 3), Header(26001, 5).substr(3), "ab", "c\nd"},
+                  false,
+                  HubFrameOutcome::Frame,
+                  "abc\nd"},
         FrameCase{"WithoutData", {Header(26001, 0)}, false, HubFrameOutcome::Frame, ""},
         FrameCase{"WithoutTerminator", {Header(26001, 3) + "abc"}, false, HubFrameOutcome::Frame, "abc"},
         FrameCase{"Nothing", {}, false, HubFrameOutcome::NoMessage, ""},

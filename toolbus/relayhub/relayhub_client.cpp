@@ -69,8 +69,7 @@ std::string ConnectText(int toolNumber, std::string_view programPath) {
     return tool + " " + HubJoinPath(*directory, programPath);
 }
 
-int TransportSend(std::uint32_t message, const void* data, int length, std::uint32_t receiver,
-                  std::uint32_t stamp) {
+int TransportSend(std::uint32_t message, const void* data, int length, std::uint32_t receiver, std::uint32_t stamp) {
     if (HubState.Transport == HubTransport::Window) return HubWindowSend(message, data, length, receiver, stamp);
     const HubWireHeader header{message, static_cast<std::uint32_t>(length), HubState.OwnId, receiver, stamp};
     return HubSocketSend(header, data);

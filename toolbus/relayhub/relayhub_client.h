@@ -21,14 +21,14 @@
 
 // The last-error codes.
 enum HubErrorCode : int {
-    HubErrNotConnected = 1001,    // a send, receive or close finds no open connection
+    HubErrNotConnected = 1001,  // a send, receive or close finds no open connection
     HubErrAlreadyConnected = 1002,
-    HubErrChannelBroken = 1003,   // the channel to the Relayhub is broken or cannot be set up
-    HubErrNoRelayhub = 1004,      // no Relayhub found, its host unknown, or no socket
-    HubErrNoMessage = 1005,       // nothing arrived within the wait
-    HubErrConnectFailed = 1006,   // the TCP connection was not made in 20 attempts
-    HubErrBadReceiver = 1009,     // a message to one receiver names a receiver below 1
-    HubErrNotOpened = 1010,       // send or receive before HubConnect
+    HubErrChannelBroken = 1003,  // the channel to the Relayhub is broken or cannot be set up
+    HubErrNoRelayhub = 1004,     // no Relayhub found, its host unknown, or no socket
+    HubErrNoMessage = 1005,      // nothing arrived within the wait
+    HubErrConnectFailed = 1006,  // the TCP connection was not made in 20 attempts
+    HubErrBadReceiver = 1009,    // a message to one receiver names a receiver below 1
+    HubErrNotOpened = 1010,      // send or receive before HubConnect
     HubErrNoMemory = 1013,
     HubErrSeveralRelayhubs = 1018,
     HubErrOldRelayhub = 1019,     // only a Relayhub window titled "KMT Relayhub" exists

@@ -32,7 +32,8 @@ public:
         const std::int64_t deadline = platform::MonotonicMillis() + (ms < 0 ? 0 : ms);
         pollfd readable = {socket_, POLLIN, 0};
         for (;;) {
-            const int left = ms < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(0, deadline - platform::MonotonicMillis()));
+            const int left =
+                ms < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(0, deadline - platform::MonotonicMillis()));
             const int result = poll(&readable, 1, left);
             if (result > 0) return Ready::Readable;
             if (result == 0) return Ready::TimedOut;
@@ -158,21 +159,17 @@ int HubSocketReceive(HubReceiveState& state, int wait) {
     HubWireHeader header;
     std::string data;
     switch (HubReadFrame(source, wait, area, header, data)) {
-    case HubFrameOutcome::Frame:
-        break;
-    case HubFrameOutcome::NoMessage:
-        return HubFail(HubErrNoMessage);
-    case HubFrameOutcome::Broken:
-        return ConnectionLost(HubErrChannelBroken);
-    case HubFrameOutcome::CutOff:
-        return StreamUnusable("a message stopped arriving part-way");
-    case HubFrameOutcome::TooLong:
-        return StreamUnusable("message " + std::to_string(header.Message) + " announces " +
-                              std::to_string(header.Length) + " bytes, more than 16 MiB");
-    case HubFrameOutcome::NoMemory:
-        return StreamUnusable("no memory for the " + std::to_string(header.Length) + " bytes of message " +
-                                  std::to_string(header.Message),
-                              HubErrNoMemory);
+        case HubFrameOutcome::Frame: break;
+        case HubFrameOutcome::NoMessage: return HubFail(HubErrNoMessage);
+        case HubFrameOutcome::Broken: return ConnectionLost(HubErrChannelBroken);
+        case HubFrameOutcome::CutOff: return StreamUnusable("a message stopped arriving part-way");
+        case HubFrameOutcome::TooLong:
+            return StreamUnusable("message " + std::to_string(header.Message) + " announces " +
+                                  std::to_string(header.Length) + " bytes, more than 16 MiB");
+        case HubFrameOutcome::NoMemory:
+            return StreamUnusable("no memory for the " + std::to_string(header.Length) + " bytes of message " +
+                                      std::to_string(header.Message),
+                                  HubErrNoMemory);
     }
     state.Message = header.Message;
     state.Length = header.Length;

@@ -45,9 +45,12 @@ std::intptr_t TakeBlock(const platform::WindowMessage& message) {
     if (!block) return 0;
     RecordPointer record;
     try {
-        record = std::make_shared<HubMessageRec>(HubMessageRec{
-            block->Header.Message, {block->Data.begin(), block->Data.end()}, block->Header.Length,
-            block->Header.Sender, block->Header.Stamp, block->Header.Receiver});
+        record = std::make_shared<HubMessageRec>(HubMessageRec{block->Header.Message,
+                                                               {block->Data.begin(), block->Data.end()},
+                                                               block->Header.Length,
+                                                               block->Header.Sender,
+                                                               block->Header.Stamp,
+                                                               block->Header.Receiver});
     } catch (const std::bad_alloc&) {
         HubFail(HubErrNoMemory);
         return 0;
@@ -73,12 +76,9 @@ std::intptr_t PassRecord(const platform::WindowMessage& message) {
 
 std::intptr_t HubWindowProc(const platform::WindowMessage& message) {
     switch (message.Message) {
-    case platform::kWmCopyData:
-        return TakeBlock(message);
-    case kRecordPosted:
-        return PassRecord(message);
-    default:
-        return 0;
+        case platform::kWmCopyData: return TakeBlock(message);
+        case kRecordPosted: return PassRecord(message);
+        default: return 0;
     }
 }
 

@@ -34,12 +34,9 @@ HubFrameOutcome FillFrom(HubByteSource& source, std::span<std::uint8_t> into, in
     while (filled < into.size()) {
         const bool started = frameStarted || filled > 0;
         switch (source.WaitReadable(started ? laterWait : firstWait)) {
-        case HubByteSource::Ready::Readable:
-            break;
-        case HubByteSource::Ready::TimedOut:
-            return started ? HubFrameOutcome::CutOff : HubFrameOutcome::NoMessage;
-        case HubByteSource::Ready::Failed:
-            return HubFrameOutcome::Broken;
+            case HubByteSource::Ready::Readable: break;
+            case HubByteSource::Ready::TimedOut: return started ? HubFrameOutcome::CutOff : HubFrameOutcome::NoMessage;
+            case HubByteSource::Ready::Failed: return HubFrameOutcome::Broken;
         }
         const std::ptrdiff_t got = source.Read(into.subspan(filled));
         if (got <= 0) return HubFrameOutcome::Broken;
