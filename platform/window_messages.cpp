@@ -1,3 +1,4 @@
+// Window messaging on one thread, after the model of a windowing system.
 #include "platform/window_messages.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// The registry of emulated windows.
 #include "platform/window_registry.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// The stand-in Relayhub.
 #include "broker.h"
 
 #include <arpa/inet.h>

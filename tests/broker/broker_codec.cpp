@@ -1,3 +1,6 @@
+// The stand-in Relayhub's own reading and writing of both wire forms, written
+// apart from the client library so that each side checks the other, and the
+// texts of its log.
 #include "broker_codec.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// A small synthetic system for the kernel tests, in place of the generated
+// model.
 #include "fixture_system.h"
 #include "kernel_start.h"
 

@@ -1,3 +1,5 @@
+// Tests of the platform layer and the kernel's small services: allocation, the
+// own node number and the timed wait for a key.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// Tests of the runtime error reports: their exact texts, the transition context
+// and the reasons of output warnings.
 #include <gtest/gtest.h>
 
 #include <cstdio>

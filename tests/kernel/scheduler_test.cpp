@@ -1,3 +1,5 @@
+// Tests of the scheduler turn (time jumps, timer expiry, transition steps) and
+// of the start-up order.
 #include <gtest/gtest.h>
 
 #include <string>

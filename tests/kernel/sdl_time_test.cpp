@@ -1,3 +1,4 @@
+// Tests of the Time and Duration arithmetic and comparisons.
 #include <gtest/gtest.h>
 
 #include <iomanip>

@@ -1,3 +1,4 @@
+// Drives the generated Wakeminder system on the real kernel.
 #include "harness.h"
 #include "kernel_start.h"
 

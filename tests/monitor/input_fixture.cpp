@@ -1,3 +1,4 @@
+// Tests of the monitor's input.
 #include "input_fixture.h"
 
 #include <unistd.h>

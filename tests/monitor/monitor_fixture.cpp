@@ -1,3 +1,4 @@
+// The monitor tests run on the generated Wakeminder system.
 #include "monitor_fixture.h"
 #include "kernel_start.h"
 

@@ -1,3 +1,4 @@
+// Monitor sessions on the Wakeminder system.
 #include "session_fixture.h"
 
 #include <sys/wait.h>

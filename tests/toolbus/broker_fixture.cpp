@@ -1,3 +1,4 @@
+// What the tool-bus tests share.
 #include "broker_fixture.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,5 @@
+// Sort descriptors of one of each constructed kind, laid out as a code
+// generator would write them, with the value layouts they describe.
 #include "fixture_types.h"
 
 #include "runtime/values/predefined.h"

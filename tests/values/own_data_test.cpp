@@ -1,3 +1,4 @@
+// Tests of own data and of the data of other instances (import, view).
 #include "runtime/values/own_data.h"
 
 #include <gtest/gtest.h>

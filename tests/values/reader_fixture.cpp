@@ -1,3 +1,4 @@
+// Reading values in tests.
 #include "reader_fixture.h"
 
 #include <cstdio>

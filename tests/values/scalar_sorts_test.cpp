@@ -1,3 +1,5 @@
+// Tests of the operators of the scalar sorts, with their error reports and
+// neutral results.
 #include "runtime/values/scalar_sorts.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the growable text buffers.
 #include "runtime/values/text_buffer.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the predefined type descriptors, the sized integers and the sort
+// search.
 #include "runtime/values/type_info.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the generic value operations on every kind of sort.
 #include <gtest/gtest.h>
 
 #include <climits>

@@ -1,3 +1,5 @@
+// Tests of the value reader: every sort, names, times, records and the end of a
+// pushed text.
 #include "runtime/values/value_reader.h"
 
 #include <gtest/gtest.h>

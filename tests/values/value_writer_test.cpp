@@ -1,3 +1,4 @@
+// Tests of the value writer in every notation.
 #include "runtime/values/value_writer.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The small routines the Relayhub client is built from.
 #include "toolbus/relayhub/relayhub_support.h"
 
 #include <cerrno>

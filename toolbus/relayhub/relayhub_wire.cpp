@@ -1,3 +1,5 @@
+// The two wire forms of a Relayhub message, the reader of TCP frames, the time
+// stamp and the reading of decimal numbers.
 #include "toolbus/relayhub/relayhub_wire.h"
 
 #include <cctype>
