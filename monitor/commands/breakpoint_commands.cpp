@@ -1,10 +1,10 @@
 // The breakpoint commands of the monitor.
 #include <cstdio>
 
-#include "monitor/commands/variable_commands.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
 #include "monitor/scope/scope.h"
+#include "monitor/scope/scope_variables.h"
 #include "monitor/trace/breakpoints.h"
 #include "monitor/trace/kmt_refs.h"
 #include "runtime/input/lexer.h"

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-#include "monitor/commands/trace_commands.h"
 #include "monitor/input/answers.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
@@ -22,6 +21,20 @@ bool refusedWhileActive(const char* message) {
 }
 
 }  // namespace
+
+int xReadMscSymbolLevel() {
+    static constexpr const char* kMenu =
+        "0 /* Basic MSC */\n1 /* MSC with states */\n2 /* MSC with states and actions */\n: ";
+    i32 level = 0;
+    std::string text;
+    const MonitorTokenCode token = xMonPromptToken("MSC symbols : ", kMenu, text);
+    if (token != xTokName || !xLeadingInteger(text, &level) || level > 2) {
+        xPrintString("Illegal value\n");
+        return 0;
+    }
+    MscLog.MscSymbolLevel = level;
+    return 1;
+}
 
 void xCmdStartBatchMscLog(std::string& token) {
     if (refusedWhileActive("MSC-Log already started\n")) return;

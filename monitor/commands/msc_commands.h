@@ -15,3 +15,7 @@ void xCmdStartBatchMscLog(std::string& token);
 void xCmdListMscLog();
 void xCmdStopMscLog();
 void xCmdDefineMscTraceChannels();
+
+// Reads the MSC symbol level of an MSC log ("MSC symbols : "); 1 when a
+// level was stored.
+int xReadMscSymbolLevel();

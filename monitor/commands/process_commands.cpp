@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "monitor/commands/signal_params.h"
-#include "monitor/commands/variable_commands.h"
 #include "monitor/input/answers.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
@@ -16,6 +15,7 @@
 #include "monitor/scope/pid_text.h"
 #include "monitor/scope/running_unit.h"
 #include "monitor/scope/scope.h"
+#include "monitor/scope/scope_variables.h"
 #include "monitor/trace/step_hook.h"
 #include "monitor/trace/text_trace.h"
 #include "monitor/trace/trace_levels.h"
@@ -268,32 +268,6 @@ void printServices(ProcessInstance* instance) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-
-void xReadSignalWithParams(SignalNode** signal, SignalRec** record, SymbolNode* filter) {
-    *record = nullptr;
-    int isDefault = 0;
-    *signal = static_cast<SignalNode*>(
-        xReadEntityName("Signal name : ", xSignalMask, &xSymbolTableRoot, &isDefault, 0, filter));
-    if (*signal == nullptr) return;
-    if (!xReadSignalParams(*signal, record, NullPId)) {
-        xFreeSignal(record);
-        *signal = nullptr;
-    }
-}
-
-void xSetScopeToInstance(ProcessInstance* instance) {
-    if (instance == nullptr || xFirstReady() != instance) return;
-    bool chosenByUser = MonitorScope.Instance != nullptr;
-    if (const TimerRec* const timer = xFirstTimer(); chosenByUser && timer != nullptr) {
-        ProcessInstance* const owner = xPIdInstance(timer->Sig.Receiver);
-        const bool atTimerOwner =
-            owner != nullptr && MonitorScope.Instance == owner && MonitorScope.Frame == owner->ProcedureStack;
-        chosenByUser = !(atTimerOwner && xLessTime(MonitorRun.MonitorNow, timer->Expiry));
-    }
-    if (chosenByUser) return;
-    xScopeInnermost(instance, instance->ActiveSrv);
-    xShowScope(1);
-}
 
 void xCmdCreate() {
     int isDefault = 0;

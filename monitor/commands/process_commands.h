@@ -15,13 +15,3 @@ void xCmdStop();
 void xCmdRearrangeInputPort();
 void xCmdRearrangeReadyQueue();
 void xCmdExaminePId(std::string& token);
-
-// Reads "Signal name : " (timers, signals and RPC signals the filter accepts)
-// and its parameters into a new record with the NULL PId as sender. On failure
-// the node is NULL and no record is left.
-void xReadSignalWithParams(SignalNode** signal, SignalRec** record, SymbolNode* filter);
-
-// Moves the scope to the instance when it heads the ready queue and the user
-// has not chosen a scope of their own (no scope, or the default position at
-// the owner of a timer that is not yet due).
-void xSetScopeToInstance(ProcessInstance* instance);

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "monitor/commands/signal_commands.h"
 #include "monitor/commands/signal_params.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "monitor/commands/process_commands.h"
+#include "monitor/commands/signal_params.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
 #include "monitor/interpreter/command_codes.h"
@@ -175,25 +175,6 @@ void listInstanceSignals(ProcessNode* process, ProcessInstance* instance, char e
 }  // namespace
 
 // ---------------------------------------------------------------------------
-
-bool xHasSignalParams(const SymbolNode* signal) {
-    for (const SymbolNode* child = signal->FirstChild; child != nullptr; child = child->NextSibling) {
-        if (child->Kind == xSignalParEC) return true;
-    }
-    return false;
-}
-
-bool xDeclaredInService(const SymbolNode* node) {
-    const SymbolNode* const parent = node->Parent;
-    return parent != nullptr && xIsServiceKind(parent->Kind);
-}
-
-TimerRec** xTimerSlot(void* record, u32 header, u32 size, const TimerNode* timer) {
-    const u32 offset = timer->SlotOffset;
-    const bool inside = record != nullptr && offset >= header && offset <= size && size - offset >= sizeof(TimerRec*) &&
-                        offset % alignof(TimerRec*) == 0;
-    return inside ? xFieldAt<TimerRec*>(record, offset) : nullptr;
-}
 
 void xCmdOutputTo(i32 code) {
     const bool internal = code == CmdOutputInternal;

@@ -14,15 +14,6 @@ void xCmdOutputVia();
 void xCmdOutputNone();
 void xCmdOutputFromEnv(std::string& token);
 
-// 1 when the signal or timer has parameters.
-bool xHasSignalParams(const SymbolNode* signal);
-// 1 when the node is declared in a service or service type.
-bool xDeclaredInService(const SymbolNode* node);
-// The slot of the timer in its owner's record (an instance or a service
-// instance with its header and whole size), NULL when the timer's offset does
-// not name a pointer slot inside that record.
-TimerRec** xTimerSlot(void* record, u32 header, u32 size, const TimerNode* timer);
-
 // The pairs of signal and receiver that the environment can send now, below
 // the node: counted into count when it is given, else each printed as
 // "signal  receiver" followed by the end character.

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "monitor/commands/value_prompts.h"
-#include "monitor/commands/variable_commands.h"
 #include "monitor/input/answers.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
@@ -93,4 +92,28 @@ int xReadSignalParams(SignalNode* signal, SignalRec** record, PId pid) {
     xSkipOptionalToken(xTokLParen);
     const bool read = signal->Kind == xStartUpSignalEC ? readStartupParams(*record) : readSignalParams(*record);
     return read ? 1 : 0;
+}
+
+void xReadSignalWithParams(SignalNode** signal, SignalRec** record, SymbolNode* filter) {
+    *record = nullptr;
+    int isDefault = 0;
+    *signal = static_cast<SignalNode*>(
+        xReadEntityName("Signal name : ", xSignalMask, &xSymbolTableRoot, &isDefault, 0, filter));
+    if (*signal == nullptr) return;
+    if (!xReadSignalParams(*signal, record, NullPId)) {
+        xFreeSignal(record);
+        *signal = nullptr;
+    }
+}
+
+bool xHasSignalParams(const SymbolNode* signal) {
+    for (const SymbolNode* child = signal->FirstChild; child != nullptr; child = child->NextSibling) {
+        if (child->Kind == xSignalParEC) return true;
+    }
+    return false;
+}
+
+bool xDeclaredInService(const SymbolNode* node) {
+    const SymbolNode* const parent = node->Parent;
+    return parent != nullptr && xIsServiceKind(parent->Kind);
 }

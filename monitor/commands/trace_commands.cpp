@@ -5,6 +5,7 @@
 #include <charconv>
 #include <string>
 
+#include "monitor/input/answers.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
 #include "monitor/input/unit_reader.h"
@@ -50,19 +51,12 @@ std::string levelMenu(TraceKind kind, bool blockLevelAllowed) {
     return menu + ": ";
 }
 
-// The decimal integer at the start of a name ("5abc" gives 5); false when the
-// name does not begin with one or it is beyond the largest integer.
-bool leadingInteger(const std::string& text, i32* value) {
-    const char* const end = text.data() + text.size();
-    return !text.empty() && text[0] != '-' && std::from_chars(text.data(), end, *value).ec == std::errc();
-}
-
 // Reads a level from a name that begins with a decimal integer; a prompt and the
 // level menu help when it is not on the line.
 bool readLevel(const char* prompt, const std::string& menu, i32* value) {
     std::string text;
     const MonitorTokenCode token = xMonPromptToken(prompt, menu.c_str(), text);
-    if (token != xTokName || !leadingInteger(text, value)) {
+    if (token != xTokName || !xLeadingInteger(text, value)) {
         xPrintString("Illegal value\n");
         return false;
     }
@@ -186,17 +180,3 @@ void xCmdListTraceValues(SymbolNode* node) { listLevels(node, TraceKind::Text, k
 void xCmdListGRTraceValues(SymbolNode* node) { listLevels(node, TraceKind::GR, kGRFormats); }
 
 void xCmdListMscLevels(SymbolNode* node) { listLevels(node, TraceKind::Msc, kMscFormats); }
-
-int xReadMscSymbolLevel() {
-    static constexpr const char* kMenu =
-        "0 /* Basic MSC */\n1 /* MSC with states */\n2 /* MSC with states and actions */\n: ";
-    i32 level = 0;
-    std::string text;
-    const MonitorTokenCode token = xMonPromptToken("MSC symbols : ", kMenu, text);
-    if (token != xTokName || !leadingInteger(text, &level) || level > 2) {
-        xPrintString("Illegal value\n");
-        return 0;
-    }
-    MscLog.MscSymbolLevel = level;
-    return 1;
-}

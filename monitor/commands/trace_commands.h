@@ -16,6 +16,3 @@ void xCmdSetMscTrace(int code);
 void xCmdListTraceValues(SymbolNode* node);
 void xCmdListGRTraceValues(SymbolNode* node);
 void xCmdListMscLevels(SymbolNode* node);
-
-// Reads the MSC symbol level of an MSC log; 1 when a level was stored.
-int xReadMscSymbolLevel();

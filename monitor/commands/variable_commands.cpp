@@ -11,24 +11,12 @@
 #include "monitor/input/names.h"
 #include "monitor/scope/pid_text.h"
 #include "monitor/scope/scope.h"
+#include "monitor/scope/scope_variables.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/values/value_reader.h"
 #include "runtime/values/value_writer.h"
 
 namespace {
-
-constexpr EntityKindMask kVariableKinds = xKindBit(xFormalParEC) | xKindBit(xVariableEC);
-
-bool isVariable(const SymbolNode* node) { return node->Kind == xVariableEC || node->Kind == xFormalParEC; }
-
-// Every variable of the unit, then those of its super types.
-void forEachVariable(SymbolNode* unit, const std::function<void(VariableNode*)>& visit) {
-    for (SymbolNode* node = unit; node != nullptr; node = xSuperTypeOf(node)) {
-        for (SymbolNode* child = node->FirstChild; child != nullptr; child = child->NextSibling) {
-            if (isVariable(child)) visit(static_cast<VariableNode*>(child));
-        }
-    }
-}
 
 // The saved scope of one command, put back when the command ends.
 class ScopeKeeper {
@@ -42,51 +30,6 @@ private:
     MonitorScopeRec saved_;
 };
 
-// The unit searched for variables and the data area of the scope.
-SymbolNode* scopeUnit() {
-    if (MonitorScope.Frame != nullptr) return MonitorScope.Frame->Node;
-    if (MonitorScope.Service != nullptr) return MonitorScope.Service->ServiceNode;
-    return MonitorScope.Instance->Node;
-}
-
-void* scopeArea() {
-    if (MonitorScope.Frame != nullptr) return MonitorScope.Frame;
-    if (MonitorScope.Service != nullptr) return MonitorScope.Service;
-    return MonitorScope.Instance;
-}
-
-void* valueAddress(const VariableNode* node, void* area) { return xFieldAt<unsigned char>(area, node->Offset); }
-
-// An IN/OUT parameter of a frame holds the address of the actual parameter.
-void* frameValueAddress(const VariableNode* node, ProcedureInstance* frame) {
-    if (xIsInOutParameter(node)) return *xFieldAt<void*>(frame, node->Offset);
-    return valueAddress(node, frame);
-}
-
-void printValueLine(const char* name, const char* suffix, const VariableNode* node, void* value) {
-    const std::string prefix = std::string(name) + suffix + " (" + xQualifiedName(node->SortNode) + ") = ";
-    if (value == nullptr) {
-        xPrintf("%s\n", prefix.c_str());
-    } else {
-        xPrintValueLine(prefix.c_str(), value, node->TypeInfo);
-    }
-}
-
-// A "(" PId ")" after the command word names the instance of this command:
-// given tells whether one was named, instance receives it (NULL when none was
-// read) and processNode the process named.
-void readScopePId(std::string& token, ProcessInstance** instance, ProcessNode** processNode, bool* given) {
-    *instance = nullptr;
-    *processNode = nullptr;
-    const MonitorTokenCode next = xMonNextToken(token);
-    *given = next == xTokLParen;
-    if (!*given) {
-        xMonPushBackToken(next, token);
-        return;
-    }
-    *instance = xReadPId("Process : ", processNode, nullptr);
-}
-
 void scopeAt(ProcessInstance* instance) { MonitorScope = {instance, nullptr, nullptr}; }
 
 // The variable's line for the scope's frame, service or instance.
@@ -94,7 +37,7 @@ void printScopeVariable(VariableNode* node) {
     if (MonitorScope.Frame != nullptr) {
         xPrintFrameVariable(node, MonitorScope.Frame);
     } else {
-        xPrintInstanceVariable(node, scopeArea());
+        xPrintInstanceVariable(node, xScopeArea());
     }
 }
 
@@ -145,7 +88,7 @@ void examineBody(std::string& token) {
     ProcessInstance* named = nullptr;
     ProcessNode* process = nullptr;
     bool given = false;
-    readScopePId(token, &named, &process, &given);
+    xReadScopePId(token, &named, &process, &given);
     bool everyInstance = false;
     if (given) {
         ProcessInstance* const first = process != nullptr ? xFirstLiveInstance(process) : nullptr;
@@ -166,7 +109,7 @@ void examineBody(std::string& token) {
         if (MonitorScope.Frame != nullptr) {
             xPrintFrameVariables(MonitorScope.Frame);
         } else {
-            xPrintAllVariables(scopeUnit(), scopeArea());
+            xPrintAllVariables(xScopeUnit(), xScopeArea());
         }
         return;
     }
@@ -261,93 +204,4 @@ void xCmdListInputPort(std::string& token) {
                 xPIdToText(&signal->Sender));
     }
     if (entry == 0) xPrintString("The input port is empty\n");
-}
-
-ProcessInstance* xReadCommandInstance(std::string& token, bool* named) {
-    ProcessInstance* instance = nullptr;
-    ProcessNode* process = nullptr;
-    readScopePId(token, &instance, &process, named);
-    if (!*named) return xScopeInstance();
-    if (instance != nullptr) xSkipOptionalToken(xTokRParen);
-    return instance;
-}
-
-MonitorTokenCode xReadVariableName(const char* prompt, std::string& name, int* isDefault, int allowDefault) {
-    return xReadPromptedName(prompt, name, isDefault, allowDefault, [] {
-        if (MonitorScope.Instance != nullptr) xPrintVariableCandidate(scopeUnit(), nullptr);
-    });
-}
-
-void xPrintVariableCandidate(SymbolNode* unit, const char* filter) {
-    forEachVariable(unit, [&](VariableNode* node) {
-        if (filter == nullptr || xMatchName(filter, node->Name) == 1) xPrintf("%s ", node->Name);
-    });
-}
-
-VariableNode* xFindVariable(const char* name, SymbolNode* unit, int* status) {
-    SymbolNode* held = nullptr;
-    xFindChildByName(name, unit, kVariableKinds, &held, status, nullptr);
-    bool heldFull = *status == xNameFound && xMatchName(name, held->Name) == 2;
-    for (SymbolNode* super = unit->Kind == xOperatorEC ? nullptr : xSuperTypeOf(unit);
-         super != nullptr && *status != xNameAmbiguous;
-         super = super->Kind == xOperatorEC ? nullptr : xSuperTypeOf(super)) {
-        SymbolNode* found = nullptr;
-        int foundStatus = xNameNotFound;
-        xFindChildByName(name, super, kVariableKinds, &found, &foundStatus, nullptr);
-        if (foundStatus == xNameNotFound) continue;
-        const bool foundFull = foundStatus == xNameFound && xMatchName(name, found->Name) == 2;
-        if (*status == xNameNotFound || (foundFull && !heldFull)) {
-            held = found;
-            *status = foundStatus;
-            heldFull = foundFull;
-        } else if (foundFull == heldFull) {
-            *status = xNameAmbiguous;  // two full matches, or two abbreviations
-        }
-    }
-    return *status == xNameFound ? static_cast<VariableNode*>(held) : nullptr;
-}
-
-bool xIsInOutParameter(const VariableNode* node) {
-    return node->Kind == xFormalParEC && (node->Flags & xVarByAddress) != 0;
-}
-
-int xLookupScopeVariable(const char* name, VariableNode** node, void** address) {
-    *node = nullptr;
-    // A replayed state file can name a variable before it sets any scope.
-    if (xScopeInstance() == nullptr) return 0;
-    SymbolNode* const unit = scopeUnit();
-    int status = xNameNotFound;
-    *node = xFindVariable(name, unit, &status);
-    if (status == xNameAmbiguous) {
-        xPrintf("Name was ambiguous: %s, it might be an abbreviation of :\n", name);
-        xPrintVariableCandidate(unit, name);
-        xPrintString("\n");
-        return 0;
-    }
-    if (*node == nullptr) {
-        xPrintf("Name was not found: %s\n", name);
-        return 0;
-    }
-    *address =
-        MonitorScope.Frame != nullptr ? frameValueAddress(*node, MonitorScope.Frame) : valueAddress(*node, scopeArea());
-    return 1;
-}
-
-void xPrintFrameVariable(VariableNode* node, ProcedureInstance* frame) {
-    printValueLine(node->Name, "", node, frameValueAddress(node, frame));
-}
-
-void xPrintInstanceVariable(VariableNode* node, void* area) {
-    printValueLine(node->Name, "", node, valueAddress(node, area));
-    if (node->ExportedOffset != 0) {
-        printValueLine(node->Name, " (exported value)", node, xFieldAt<unsigned char>(area, node->ExportedOffset));
-    }
-}
-
-void xPrintAllVariables(SymbolNode* unit, void* area) {
-    forEachVariable(unit, [&](VariableNode* node) { xPrintInstanceVariable(node, area); });
-}
-
-void xPrintFrameVariables(ProcedureInstance* frame) {
-    forEachVariable(frame->Node, [&](VariableNode* node) { xPrintFrameVariable(node, frame); });
 }

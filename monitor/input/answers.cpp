@@ -1,6 +1,7 @@
 // Answer readers that many commands share.
 #include "monitor/input/answers.h"
 
+#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -124,4 +125,9 @@ MonitorTokenCode xReadPromptedName(const char* prompt, std::string& name, int* i
         if (token != xTokEndOfLine) xMonSkipLine();
         token = xMonNextToken(name);
     }
+}
+
+bool xLeadingInteger(const std::string& text, i32* value) {
+    const char* const end = text.data() + text.size();
+    return !text.empty() && text[0] != '-' && std::from_chars(text.data(), end, *value).ec == std::errc();
 }

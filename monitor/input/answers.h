@@ -29,3 +29,6 @@ MonitorTokenCode xReadPromptedName(const char* prompt, std::string& name, int* i
                                    const std::function<void()>& listCandidates);
 // Consumes the next token when it is the one wanted; true when it was.
 bool xSkipOptionalToken(MonitorTokenCode wanted);
+// The decimal integer at the start of a name ("5abc" gives 5); false when the
+// name does not begin with one or it is beyond the largest integer.
+bool xLeadingInteger(const std::string& text, i32* value);

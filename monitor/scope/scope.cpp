@@ -425,3 +425,17 @@ ProcedureInstance* xReadProcedureInstance(std::string& token) {
     }
     return activations[activations.size() - static_cast<size_t>(number)];
 }
+
+void xSetScopeToInstance(ProcessInstance* instance) {
+    if (instance == nullptr || xFirstReady() != instance) return;
+    bool chosenByUser = MonitorScope.Instance != nullptr;
+    if (const TimerRec* const timer = xFirstTimer(); chosenByUser && timer != nullptr) {
+        ProcessInstance* const owner = xPIdInstance(timer->Sig.Receiver);
+        const bool atTimerOwner =
+            owner != nullptr && MonitorScope.Instance == owner && MonitorScope.Frame == owner->ProcedureStack;
+        chosenByUser = !(atTimerOwner && xLessTime(MonitorRun.MonitorNow, timer->Expiry));
+    }
+    if (chosenByUser) return;
+    xScopeInnermost(instance, instance->ActiveSrv);
+    xShowScope(1);
+}

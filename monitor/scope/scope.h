@@ -68,3 +68,8 @@ void xCmdListProcess();
 // Reads a procedure activation of the scope ("name:n", 1 the outermost); NULL
 // after a message.
 ProcedureInstance* xReadProcedureInstance(std::string& token);
+
+// Moves the scope to the instance when it heads the ready queue and the user
+// has not chosen a scope of their own (no scope, or the default position at
+// the owner of a timer that is not yet due).
+void xSetScopeToInstance(ProcessInstance* instance);

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "monitor/commands/value_prompts.h"
-#include "monitor/commands/variable_commands.h"
 #include "monitor/input/monitor_files.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
@@ -20,6 +19,7 @@
 #include "monitor/scope/pid_text.h"
 #include "monitor/scope/ref_addresses.h"
 #include "monitor/scope/scope.h"
+#include "monitor/scope/scope_variables.h"
 #include "monitor/trace/text_trace.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/values/type_info.h"

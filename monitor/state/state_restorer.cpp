@@ -23,13 +23,14 @@
 #include <string>
 
 #include "monitor/commands/process_commands.h"
+#include "monitor/commands/signal_params.h"
 #include "monitor/commands/value_prompts.h"
-#include "monitor/commands/variable_commands.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
 #include "monitor/interpreter/run_state.h"
 #include "monitor/scope/running_unit.h"
 #include "monitor/scope/scope.h"
+#include "monitor/scope/scope_variables.h"
 #include "monitor/state/state_file.h"
 #include "monitor/trace/step_control.h"
 #include "monitor/trace/step_hook.h"

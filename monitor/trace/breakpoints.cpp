@@ -1,11 +1,11 @@
 // Breakpoints.
 #include "monitor/trace/breakpoints.h"
 
-#include "monitor/commands/variable_commands.h"
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
 #include "monitor/scope/pid_text.h"
 #include "monitor/scope/running_unit.h"
+#include "monitor/scope/scope_variables.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/symbol_kinds.h"
 #include "runtime/values/text_buffer.h"

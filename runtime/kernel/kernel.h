@@ -107,6 +107,11 @@ void xEmptySharedFreeLists();
 // service instance that owns the timer, else the instance. Other records are
 // ignored.
 void xClearTimerSlot(ProcessInstance* owner, SignalRec* timer);
+// The slot of the timer in its owner's record (an instance or a service
+// instance with its header and whole size), NULL when the timer's offset does
+// not name a pointer slot inside that record.
+TimerRec** xTimerSlot(void* record, u32 header, u32 size, const TimerNode* timer);
+
 // Whether the node (a timer, a variable) is declared in the process or in one
 // of its super types.
 bool xDeclaredInProcess(const SymbolNode* node, const ProcessNode* process);

@@ -165,6 +165,13 @@ bool xDeclaredInProcess(const SymbolNode* node, const ProcessNode* process) {
     return false;
 }
 
+TimerRec** xTimerSlot(void* record, u32 header, u32 size, const TimerNode* timer) {
+    const u32 offset = timer->SlotOffset;
+    const bool inside = record != nullptr && offset >= header && offset <= size && size - offset >= sizeof(TimerRec*) &&
+                        offset % alignof(TimerRec*) == 0;
+    return inside ? xFieldAt<TimerRec*>(record, offset) : nullptr;
+}
+
 void xClearTimerSlot(ProcessInstance* owner, SignalRec* timer) {
     if (owner == nullptr || timer == nullptr || timer->Node->Kind != xTimerEC) return;
     const SignalNode* node = timer->Node;
@@ -178,12 +185,8 @@ void xClearTimerSlot(ProcessInstance* owner, SignalRec* timer) {
     } else if (!xDeclaredInProcess(node, owner->Node)) {
         return;  // not a timer of this instance, or its service does not run
     }
-    // A slot lies behind the header, inside the owner's record, pointer-aligned.
-    const u32 offset = node->SlotOffset;
-    if (offset < header || offset > size || size - offset < sizeof(TimerRec*) || offset % alignof(TimerRec*) != 0) {
-        return;
-    }
-    TimerRec** slot = xFieldAt<TimerRec*>(record, offset);
+    TimerRec** const slot = xTimerSlot(record, header, size, static_cast<const TimerNode*>(node));
+    if (slot == nullptr) return;
     if (hasParams(node)) {
         xUnlinkTimerList(xTimerOf(timer), slot);
     } else if (*slot == xTimerOf(timer)) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "input_fixture.h"
+#include "monitor/commands/msc_commands.h"
 #include "monitor/commands/trace_commands.h"
 #include "monitor/interpreter/command_table.h"
 #include "monitor/trace/msc_trace.h"
