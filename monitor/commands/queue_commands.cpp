@@ -120,8 +120,6 @@ void xCmdRemoveSignalInstance() {
 
 namespace {
 
-void freeRecord(SignalRec* record) { xFreeSignal(&record); }
-
 // Set-Timer and Reset-Timer on a timer of the scope instance.
 void setOrResetTimer(bool set) {
     ProcessInstance* const instance = xScopeInstance();
@@ -140,37 +138,28 @@ void setOrResetTimer(bool set) {
             return;
         }
     }
-    SignalRec* record = nullptr;
-    if (!xReadSignalParams(timer, &record, instance->Self)) {
-        freeRecord(record);
-        return;
-    }
+    SignalRec* made = nullptr;
+    const bool read = xReadSignalParams(timer, &made, instance->Self) != 0;
+    OwnedSignal record(made);
+    if (!read) return;
     SdlTime at{};
-    if (set && !xReadTimeValue("Time : ", &at)) {
-        freeRecord(record);
-        return;
-    }
+    if (set && !xReadTimeValue("Time : ", &at)) return;
     TimerRec** const slot = service != nullptr
                                 ? xTimerSlot(service, xServiceHeaderSize, service->ServiceNode->InstanceSize, timer)
                                 : xTimerSlot(instance, xInstanceHeaderSize, instance->Node->InstanceSize, timer);
-    if (slot == nullptr) {
-        freeRecord(record);
-        return;
-    }
+    if (slot == nullptr) return;
     const int errorStop = ErrorStop;
     {
         const SuppressGuard quiet(TraceSuppress);
         const bool withParameters = xHasSignalParams(timer);
         if (set && withParameters) {
-            xSetTimerWithParams(at, xTimerOf(record), slot);  // keeps the record
+            xSetTimerWithParams(at, xTimerOf(record.release()), slot);  // takes the record over
         } else if (set) {
             xSetTimer(at, slot, timer, instance);
-            freeRecord(record);
         } else if (withParameters) {
-            xResetTimerWithParams(xTimerOf(record), slot);  // frees the record
+            xResetTimerWithParams(xTimerOf(record.release()), slot);  // frees the record
         } else {
             xResetTimer(slot, timer);
-            freeRecord(record);
         }
     }
     if (set && !xLessTime(at, MaxTime)) {
