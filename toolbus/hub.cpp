@@ -1,4 +1,5 @@
-// Start-up options, the link state and the bus operations that the kernel calls.
+// Start-up options, the link state, the orderly leave at the end, and the
+// tool bus's handlers of the kernel's events.
 #include "toolbus/hub.h"
 
 #include <cstdio>
@@ -7,17 +8,12 @@
 
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/kernel_events.h"
+#include "toolbus/hub_bus.h"
+#include "toolbus/relayhub/relayhub_client.h"
 
 HubLinkState HubLink = {};
 
 namespace {
-
-constexpr int kSimulatorTool = 26000;
-
-// Opens the connection to the Relayhub as this tool; the client id, or -1 when
-// no Relayhub answers. This build carries no Relayhub client, so no Relayhub is
-// ever found.
-long connectToRelayhub(int /*toolNumber*/, const char* /*programPath*/) { return -1; }
 
 void say(const char* text) { std::fputs(text, stdout); }
 
@@ -29,25 +25,28 @@ bool readPid(const char* text, u32& pid) {
     return true;
 }
 
+// Joins the Relayhub as this simulator; false when no Relayhub answers.
+bool join(const char* programPath) {
+    const long id = HubConnect(HubToolSimulator, programPath);
+    if (id < 0) return false;
+    HubLink.OwnId = static_cast<u32>(id);
+    HubLink.Connected = 1;
+    return true;
+}
+
 void startConnected(const char* programPath) {
-    const long id = connectToRelayhub(kSimulatorTool, programPath);
-    if (id < 0) {
+    if (!join(programPath)) {
         say("No connection with the Relayhub. Running stand-alone.\n");
         return;
     }
     say("Connected with the Relayhub.\n");
-    HubLink.OwnId = static_cast<u32>(id);
-    HubLink.Connected = 1;
 }
 
 void startByHub(int argc, char** argv) {
-    const long id = connectToRelayhub(kSimulatorTool, argv[0]);
-    if (id < 0) {
+    if (!join(argv[0])) {
         say("No connection with the Relayhub. Aborting ...\n");
         xExitSimulator();
     }
-    HubLink.OwnId = static_cast<u32>(id);
-    HubLink.Connected = 1;
     HubLink.StartedByHub = 1;
     if (argc > 2 && !readPid(argv[2], HubLink.ViewdeckPid)) {
         xEvents.Print("Incorrect parameters when started using relayhub.\n");
@@ -59,6 +58,7 @@ void startByHub(int argc, char** argv) {
 
 void xHubStartup(int argc, char** argv) {
     HubLink = {};
+    HubBus = {};
     const char* programPath = argc > 0 ? argv[0] : "";
     if (argc < 2) {
         startConnected(programPath);
@@ -83,12 +83,16 @@ void xHubStartup(int argc, char** argv) {
     xExitSimulator();
 }
 
-// Without a link there is nothing to leave, poll or send.
-void xHubShutdown() { HubLink.Connected = 0; }
-
-void xHubPoll() {}
-
-void xHubEnvOutput(SignalRec** signal, SymbolNode* /*channel*/) { xFreeSignal(signal); }
+// The editor quietly, a known coverage viewer asked to stop, the end told to
+// every tool, and the Relayhub left.
+void xHubShutdown() {
+    if (!HubLink.Connected) return;
+    xHubEditorDisconnect(1);
+    if (HubBus.CoverageViewerPid != 0) HubStopTool(HubBus.CoverageViewerPid);
+    HubBroadcastText(HubMsgToolStopped, nullptr);
+    HubDisconnect();
+    HubLink.Connected = 0;
+}
 
 namespace {
 
@@ -108,7 +112,3 @@ void xInstallHubEvents() {
     xEvents.HubPoll = xHubPoll;
     xEvents.EnvOutput = envOutput;
 }
-
-void xHubShowSymbol(const char*) {}
-
-void xHubMsceDrawStatement(const char*) {}

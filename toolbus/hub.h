@@ -1,21 +1,25 @@
-// The simulator's side of the tool bus: start-up options, polling, the
-// environment link and shut-down.
+// The simulator's side of the tool bus as the kernel and the monitor reach
+// it: start-up options, the link state, polling, the front end that drives the
+// monitor, the links to the other tools, and shut-down. The messages
+// themselves are in toolbus/hub_bus.h.
 #pragma once
 
 #include <string>
 
 #include "runtime/kernel/records.h"
 
+// The link to the Relayhub that the rest of the program tests. Every bus
+// operation does nothing while Connected is 0.
 struct HubLinkState {
-    int Connected;
-    u32 OwnId;
-    int StartedByHub;
+    int Connected;     // 1 while connected to the Relayhub
+    u32 OwnId;         // this simulator's client id
+    int StartedByHub;  // started with -hub: the loss of the Relayhub or of the front end ends the program
     int KovaLinkOn;
     u32 KovaPid;
     int EnvLinkOn;
-    u32 EnvUiPid;
-    u32 ViewdeckPid;
-    u32 MscePid;
+    u32 EnvUiPid;     // the environment tool's user interface
+    u32 ViewdeckPid;  // the front end that drives the monitor; 0 when none
+    u32 MscePid;      // the MSC editor and the diagram the trace is drawn in
     u32 MsceDiagram;
 };
 extern HubLinkState HubLink;
@@ -30,7 +34,9 @@ void xHubStartup(int argc, char** argv);
 // Puts the tool bus's handlers of the kernel's events in place: start-up and
 // shut-down, the poll of each scheduler turn and signals to the environment.
 void xInstallHubEvents();
+// Leaves the Relayhub at the end of the program.
 void xHubShutdown();
+// Dispatches what has arrived; notices the loss of the Relayhub.
 void xHubPoll();
 // Sends one signal to the environment tool and consumes the record.
 void xHubEnvOutput(SignalRec** signal, SymbolNode* channel);
@@ -44,12 +50,13 @@ void xHubMsceDrawStatement(const char* statement);
 void xHubViewdeckPrint(const char* text);
 // Tells the front end that the monitor is ready for the next command.
 void xHubViewdeckPrompt();
-// Tells the front end that the last command is done; 1 when the message was sent.
+// Tells the front end that the last command is done: 0 sent, 1 failed.
 int xHubViewdeckCommandDone();
-// Sends the captured monitor output to the tool whose command line it answers;
-// 1 when it was sent.
+// Sends the captured monitor output to the tool whose command line it answers:
+// 0 sent, 1 failed.
 int xHubSendOutputReply(i32 receiver, const char* text);
-// Blocks on the bus until a command line is pending in the monitor's command buffer.
+// Blocks on the bus until a command line is pending in the monitor's command
+// buffer; returns earlier when the Relayhub or the front end is gone.
 void xHubWaitForUiCommand();
 // The source directory the project tool reports; empty when none.
 std::string xHubGetSourceDirectory();

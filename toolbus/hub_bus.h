@@ -17,33 +17,33 @@
 // is a request, kind 2 its reply (the request's number + 100), any other kind
 // a notice.
 enum HubMessageNumber : u32 {
-    HubMsgStartTool = 1101,      // to the Relayhub: start a tool ("%d", or "%d simulator %s %d")
-    HubMsgToolRunning = 1103,    // to the Relayhub: does this pid belong to a running tool
-    HubMsgFindTool = 1104,       // to the Relayhub: the pid of a running instance of a tool
-    HubMsgToolStopped = 3003,    // notice: the sender has stopped
-    HubMsgStopRequest = 3101,    // a tool is asked to stop
-    HubMsgUiCommand = 18101,     // a command line from a tool
-    HubMsgUiPrompt = 18102,      // to the front end: the monitor is ready
-    HubMsgUiPrint = 18103,       // to the front end: monitor output; from a tool: a command line
-    HubMsgUiQuery = 18107,       // a query or command line from a user interface
-    HubMsgUiCommandDone = 18201, // to the front end: the last command is done
-    HubMsgUiOutput = 18207,      // the collected output that answers an 18107
-    HubMsgEnvSignal = 26001,     // a signal text from the environment tool
-    HubMsgEditorCommand = 26002, // a command line from the SDL editor's menu
-    HubMsgKovaTime = 42101,      // to KOVA: time scheduling
+    HubMsgStartTool = 1101,       // to the Relayhub: start a tool ("%d", or "%d simulator %s %d")
+    HubMsgToolRunning = 1103,     // to the Relayhub: does this pid belong to a running tool
+    HubMsgFindTool = 1104,        // to the Relayhub: the pid of a running instance of a tool
+    HubMsgToolStopped = 3003,     // notice: the sender has stopped
+    HubMsgStopRequest = 3101,     // a tool is asked to stop
+    HubMsgUiCommand = 18101,      // a command line from a tool
+    HubMsgUiPrompt = 18102,       // to the front end: the monitor is ready
+    HubMsgUiPrint = 18103,        // to the front end: monitor output; from a tool: a command line
+    HubMsgUiQuery = 18107,        // a query or command line from a user interface
+    HubMsgUiCommandDone = 18201,  // to the front end: the last command is done
+    HubMsgUiOutput = 18207,       // the collected output that answers an 18107
+    HubMsgEnvSignal = 26001,      // a signal text from the environment tool
+    HubMsgEditorCommand = 26002,  // a command line from the SDL editor's menu
+    HubMsgKovaTime = 42101,       // to KOVA: time scheduling
 };
 
 // The tools the simulator finds or starts through the Relayhub.
 enum HubToolNumber : int {
-    HubToolRelayhub = 1000,  // the Relayhub's own process (its installation directory)
-    HubToolProject = 5000,   // shows symbols, gives the source directory
-    HubToolEditor = 6000,    // the SDL editor: breakpoint menu, graphical breakpoints
-    HubToolMsce = 7000,      // the MSC editor
-    HubToolCoverage = 11000, // the coverage viewer
-    HubToolViewdeck = 18000, // the front end that drives the monitor
+    HubToolRelayhub = 1000,   // the Relayhub's own process (its installation directory)
+    HubToolProject = 5000,    // shows symbols, gives the source directory
+    HubToolEditor = 6000,     // the SDL editor: breakpoint menu, graphical breakpoints
+    HubToolMsce = 7000,       // the MSC editor
+    HubToolCoverage = 11000,  // the coverage viewer
+    HubToolViewdeck = 18000,  // the front end that drives the monitor
     HubToolSimulator = 26000,
-    HubToolEnvUi = 27000,    // the environment tool's user interface
-    HubToolKova = 42000,     // the test tool
+    HubToolEnvUi = 27000,  // the environment tool's user interface
+    HubToolKova = 42000,   // the test tool
 };
 
 constexpr u32 xHubMessageGroup(u32 message) { return message / 1000; }
@@ -64,6 +64,9 @@ struct HubMessage {
     std::optional<std::string> Text() const;
 };
 
+// A message kept back while a request waits is held as it was received.
+using HubDeferredNode = HubMessage;
+
 // The reply rule: kind 2 with the group and operation of the request, from the
 // request's receiver or from the Relayhub (sender 0), which answers for itself.
 bool xHubIsReplyTo(u32 request, u32 receiver, const HubMessage& message);
@@ -72,10 +75,10 @@ bool xHubIsReplyTo(u32 request, u32 receiver, const HubMessage& message);
 struct HubBusState {
     // Messages that arrived while a request waited for its reply, in their
     // order; xHubPoll and xHubWaitForUiCommand dispatch them first.
-    std::deque<HubMessage> DeferredMessages;
-    u32 KovaRunPid = 0;  // KOVA, while a monitor run that it asked for is in progress
+    std::deque<HubDeferredNode> DeferredMessages;
+    u32 KovaRunPid = 0;              // KOVA, while a monitor run that it asked for is in progress
     bool KovaReplyCaptured = false;  // KOVA's reply came during that run
-    std::string KovaReplyData;
+    std::string KovaReplyData;       // its data, exactly as it came
     u32 CoverageViewerPid = 0;
     u32 EditorPid = 0;
     // The tools whose end (3003) came and which have sent nothing since: a
@@ -85,9 +88,9 @@ struct HubBusState {
 extern HubBusState HubBus;
 
 // The results of a request besides a tool's own status (0 is success).
-constexpr int kHubNoReply = 10;          // no reply, a reply without data, or one without a leading number
-constexpr int kHubSendFailed = 11;       // the request was not sent
-constexpr int kHubLostAfterData = 12;    // the receive failed after a message with data came
+constexpr int kHubNoReply = 10;        // no reply, a reply without data, or one without a leading number
+constexpr int kHubSendFailed = 11;     // the request was not sent
+constexpr int kHubLostAfterData = 12;  // the receive failed after a message with data came
 
 // Sends the text with its zero byte (no text: no data) to the receiver, or to
 // the Relayhub when the receiver is 0: 0 sent, 1 failed (also when not connected).

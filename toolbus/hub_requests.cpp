@@ -6,8 +6,8 @@
 #include <new>
 #include <vector>
 
-#include "runtime/kernel/kernel_events.h"
 #include "monitor/interpreter/run_state.h"
+#include "runtime/kernel/kernel_events.h"
 #include "toolbus/hub.h"
 #include "toolbus/hub_bus.h"
 #include "toolbus/relayhub/relayhub_client.h"
@@ -27,7 +27,7 @@ bool isRelayhubService(u32 message) {
 // "%d": blanks, a sign and digits at the start of the text.
 std::optional<int> leadingNumber(const std::string& text, size_t& pos) {
     while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
-    if (pos < text.size() && text[pos] == '+') ++pos;
+    if (pos + 1 < text.size() && text[pos] == '+' && std::isdigit(static_cast<unsigned char>(text[pos + 1]))) ++pos;
     int value = 0;
     const auto [end, error] = std::from_chars(text.data() + pos, text.data() + text.size(), value);
     if (error != std::errc()) return std::nullopt;
@@ -122,8 +122,7 @@ std::optional<std::string> HubMessage::Text() const {
 }
 
 bool xHubIsReplyTo(u32 request, u32 receiver, const HubMessage& message) {
-    return xHubMessageKind(message.Message) == 2 &&
-           xHubMessageGroup(message.Message) == xHubMessageGroup(request) &&
+    return xHubMessageKind(message.Message) == 2 && xHubMessageGroup(message.Message) == xHubMessageGroup(request) &&
            xHubMessageOperation(message.Message) == xHubMessageOperation(request) &&
            (message.Sender == receiver || message.Sender == 0);
 }

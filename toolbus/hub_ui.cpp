@@ -1,24 +1,28 @@
-// The monitor's side of the Viewdeck front end and the project tool. This
-// build carries no Relayhub client: no front end is ever attached, so there is
-// nothing to send and nothing to wait for.
+// The Viewdeck front end that drives the monitor: the monitor's output, its
+// prompt and the end of each command go to it, and the collected output of a
+// tool's command line goes back to that tool.
+#include <optional>
+#include <string>
+
 #include "toolbus/hub.h"
+#include "toolbus/hub_bus.h"
 
-void xHubViewdeckPrint(const char*) {}
+namespace {
 
-void xHubViewdeckPrompt() {}
+// A request to the front end whose reply only says that it was taken.
+void tellViewdeck(u32 message, const char* text) {
+    std::optional<std::string> ignored;
+    HubRequest(HubLink.ViewdeckPid, message, text, ignored);
+}
 
-int xHubViewdeckCommandDone() { return 0; }
+}  // namespace
 
-int xHubSendOutputReply(i32, const char*) { return 0; }
+void xHubViewdeckPrint(const char* text) { tellViewdeck(HubMsgUiPrint, text); }
 
-void xHubWaitForUiCommand() {}
+void xHubViewdeckPrompt() { tellViewdeck(HubMsgUiPrompt, "0"); }
 
-std::string xHubGetSourceDirectory() { return {}; }
+int xHubViewdeckCommandDone() { return HubSendText(HubLink.ViewdeckPid, HubMsgUiCommandDone, "0"); }
 
-void xHubGrConvInit() {}
-
-// No conversion is ever set.
-std::string xHubGrConvApply(int, const std::string& text) { return text; }
-
-// No editor is ever connected.
-void xHubSendGrBreakpoints(int) {}
+int xHubSendOutputReply(i32 receiver, const char* text) {
+    return HubSendText(static_cast<u32>(receiver), HubMsgUiOutput, text);
+}

@@ -6,8 +6,10 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +18,8 @@
 #include <cstring>
 
 #include "platform/platform.h"
+
+extern char** environ;
 
 namespace broker {
 
@@ -33,6 +37,8 @@ constexpr int kRelayhubTool = 1000;
 constexpr int kFirstPort = 20000;
 constexpr int kLastPort = 32767;
 constexpr std::size_t kReadChunk = 65536;
+// How often the end of a started program is looked for.
+constexpr std::int64_t kReapIntervalMs = 20;
 
 volatile std::sig_atomic_t stopRequested = 0;
 
@@ -62,6 +68,7 @@ Broker::Broker(Options options, Script script) : options_(std::move(options)), s
 }
 
 Broker::~Broker() {
+    KillPrograms();
     for (auto& [key, client] : clients_) {
         if (client->Socket >= 0) close(client->Socket);
         if (client->InFlight >= 0) close(client->InFlight);
@@ -74,7 +81,7 @@ Broker::~Broker() {
 bool Broker::Open() {
     ownId_ = static_cast<std::uint32_t>(getpid());
     if (!options_.LogPath.empty()) {
-        log_ = std::fopen(options_.LogPath.c_str(), "a");
+        log_ = std::fopen(options_.LogPath.c_str(), "ae");
         if (log_ == nullptr) {
             std::fprintf(stderr, "relayhub_broker: cannot open the log %s\n", options_.LogPath.c_str());
             return false;
@@ -187,6 +194,7 @@ void Broker::Run() {
         }
         std::int64_t wakeAt = end;
         for (const PendingActions& run : pending_) wakeAt = std::min(wakeAt, run.DueMs);
+        if (!programs_.empty()) wakeAt = std::min(wakeAt, platform::MonotonicMillis() + kReapIntervalMs);
         const int timeout = static_cast<int>(std::max<std::int64_t>(0, wakeAt - platform::MonotonicMillis()));
         if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
         if (watchInput && fds.front().revents != 0) {
@@ -205,6 +213,7 @@ void Broker::Run() {
             if (poll(&answered, 1, 0) > 0) FinishBlock(*client);
         }
         RunDueActions();
+        ReapPrograms();
         for (auto& [key, client] : clients_) {
             if (client->Socket >= 0 && !client->Gone) WriteTcp(*client);
         }
@@ -612,8 +621,75 @@ void Broker::Perform(const Action& action, int peerIndex, int clientKey) {
                 WriteTcp(*client);
             }
             return;
+        case ActionKind::Run: StartProgram(action.Command); return;
         case ActionKind::Pause: return;
     }
+}
+
+// The broker's environment, with the settings that lead to this Relayhub in
+// place of any others.
+std::vector<std::string> Broker::ProgramEnvironment() const {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string setting = *entry;
+        if (setting.rfind("HUBPORT=", 0) == 0 || setting.rfind("HUBPID=", 0) == 0 ||
+            setting.rfind("kmthubpid=", 0) == 0) {
+            continue;
+        }
+        environment.push_back(setting);
+    }
+    if (listening_ >= 0) environment.push_back("HUBPORT=" + std::to_string(port_));
+    if (!windows_.empty()) environment.push_back("HUBPID=" + std::to_string(ownId_));
+    return environment;
+}
+
+void Broker::StartProgram(const std::vector<std::string>& command) {
+    std::vector<std::string> arguments = command;
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = ProgramEnvironment();
+    std::vector<char*> envp;
+    for (std::string& setting : environment) envp.push_back(setting.data());
+    envp.push_back(nullptr);
+    const std::string output = script_.RunOutput.empty() ? "/dev/null" : script_.RunOutput;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        Log("run failed program " + Escape(command.front()) + ": " + std::strerror(spawned));
+        return;
+    }
+    programs_.push_back(child);
+    Log("run pid " + std::to_string(child) + " program " + Escape(command.front()));
+}
+
+void Broker::ReapPrograms() {
+    for (auto program = programs_.begin(); program != programs_.end();) {
+        int status = 0;
+        if (waitpid(*program, &status, WNOHANG) != *program) {
+            ++program;
+            continue;
+        }
+        const std::string how =
+            WIFEXITED(status) ? std::to_string(WEXITSTATUS(status)) : "signal " + std::to_string(WTERMSIG(status));
+        Log("exit pid " + std::to_string(*program) + " status " + how);
+        program = programs_.erase(program);
+    }
+}
+
+void Broker::KillPrograms() {
+    for (const pid_t program : programs_) {
+        kill(program, SIGKILL);
+        waitpid(program, nullptr, 0);
+        Log("killed pid " + std::to_string(program));
+    }
+    programs_.clear();
 }
 
 }  // namespace broker

@@ -2,7 +2,8 @@
 // over emulated window messages, answers the handshake, routes messages by
 // client id, serves the Relayhub's own requests and plays the scripted peers.
 // Every sender is stamped from the connection it came by, never taken from
-// the frame. Every frame it sees is one line of its log.
+// the frame. Every frame it sees is one line of its log. It also starts
+// programs, as the Relayhub starts tools, and logs their end.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 #include "broker_codec.h"
 #include "platform/window_messages.h"
@@ -117,6 +120,10 @@ private:
     void RunActions(PendingActions run);
     void RunDueActions();
     void Perform(const Action& action, int peerIndex, int clientKey);
+    void StartProgram(const std::vector<std::string>& command);
+    std::vector<std::string> ProgramEnvironment() const;
+    void ReapPrograms();
+    void KillPrograms();
 
     Options options_;
     Script script_;
@@ -131,6 +138,7 @@ private:
     std::vector<PendingActions> pending_;
     std::FILE* log_ = nullptr;
     std::uint32_t ownId_ = 0;
+    std::vector<pid_t> programs_;  // started and not yet ended
 };
 
 }  // namespace broker

@@ -150,6 +150,11 @@ Action ReadAction(Cursor& cursor) {
         action.PauseMs = static_cast<int>(cursor.Number());
     } else if (verb == "close") {
         action.Kind = ActionKind::Close;
+    } else if (verb == "run") {
+        action.Kind = ActionKind::Run;
+        do {
+            action.Command.push_back(cursor.Text());
+        } while (cursor.NextIsText());
     } else {
         throw ScriptError{"unknown action " + verb};
     }
@@ -209,6 +214,8 @@ void ReadBrokerStatement(const std::string& keyword, Cursor& cursor, Script& scr
         }
     } else if (keyword == "install-dir") {
         script.InstallDir = cursor.Text();
+    } else if (keyword == "run-output") {
+        script.RunOutput = cursor.Text();
     } else if (keyword == "on") {
         script.Rules.push_back(ReadRule(cursor));
     } else {

@@ -16,6 +16,9 @@
 //                           window block is answered 0.
 //   install-dir TEXT        the directory that 1112, sent to the Relayhub's own
 //                           id (tool 1000), answers after "0 ".
+//   run-output TEXT         the file to which the standard output and standard
+//                           error of the programs that "run" starts are
+//                           appended; without it they are dropped.
 //   on EVENT do ACTIONS     a rule whose actions the Relayhub performs (sender 0).
 //
 // peer TOOL ID [stopped]    a scripted peer: a running client of tool number
@@ -53,6 +56,15 @@
 //   pause MS                waits MS milliseconds before the next action.
 //   close                   ends the client's TCP connection once all that was
 //                           sent to it is written.
+//   run TEXT [TEXT]...      starts a program (the first TEXT; the others are its
+//                           arguments) as the Relayhub starts a tool: it finds
+//                           this Relayhub through HUBPORT (TCP) or HUBPID
+//                           (window messages), reads an empty standard input
+//                           and writes to the "run-output" file. The log shows
+//                           "run pid P program TEXT" and, when it has ended,
+//                           "exit pid P status S" (S is "signal N" after a
+//                           signal); one still running when the Relayhub ends
+//                           is killed.
 //
 // Later needs extend this format by new EVENTs, ACTIONs and peer statements;
 // the reader refuses what it does not know, naming the line.
@@ -70,7 +82,7 @@ namespace broker {
 
 enum class EventKind { Hello, Joined, Received, Left };
 enum class TargetKind { Client, Id, All };
-enum class ActionKind { Send, Reply, Raw, Pause, Close };
+enum class ActionKind { Send, Reply, Raw, Pause, Close, Run };
 
 struct Action {
     ActionKind Kind = ActionKind::Send;
@@ -79,6 +91,7 @@ struct Action {
     TargetKind Target = TargetKind::Client;
     std::uint32_t TargetId = 0;
     int PauseMs = 0;
+    std::vector<std::string> Command;  // Run: the program and its arguments
 };
 
 struct Rule {
@@ -103,6 +116,7 @@ struct Script {
     std::string HandshakeReply = "0 %id ok";
     bool HandshakeRefuse = false;
     std::string InstallDir = "/opt/relayhub";
+    std::string RunOutput;  // empty: the output of started programs is dropped
     std::vector<Rule> Rules;
     std::vector<PeerScript> Peers;
 };

@@ -58,6 +58,17 @@ on left do raw 0000 0bbb; close
     EXPECT_EQ(kova.Rules[1].Actions[1].Kind, ActionKind::Close);
 }
 
+TEST(ScriptReader, ReadsTheProgramsTheRelayhubStarts) {
+    std::string error;
+    const auto script = Read("run-output \"/tmp/out\"\non joined once do run \"/bin/sim\" \"-hub\" \"4242\"\n", error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(script->RunOutput, "/tmp/out");
+    ASSERT_EQ(script->Rules.size(), 1u);
+    const Action& run = script->Rules[0].Actions.at(0);
+    EXPECT_EQ(run.Kind, ActionKind::Run);
+    EXPECT_EQ(run.Command, (std::vector<std::string>{"/bin/sim", "-hub", "4242"}));
+}
+
 TEST(ScriptReader, NamesTheLineOfWhatItDoesNotKnow) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"handshake shout", "line 1: \"reply\" expected"},
@@ -72,6 +83,7 @@ TEST(ScriptReader, NamesTheLineOfWhatItDoesNotKnow) {
         {"install-dir \"open", "line 1: text without its closing quote"},
         {"install-dir \"\\q\"", "line 1: unknown escape \\q"},
         {"on joined do close close", "line 1: unexpected \"close\""},
+        {"on joined do run", "line 1: a text in double quotes expected"},
     };
     for (const auto& [text, message] : cases) {
         std::string error;

@@ -1,0 +1,457 @@
+// The simulator program on the tool bus, end to end against the stand-in
+// Relayhub: it joins and leaves with exact frames; started by the Relayhub with
+// -hub, it is driven by a front end that the test plays; other tools' messages
+// are answered, ignored or kept until a request is done; a stop request, the
+// end of the front end and the loss of the Relayhub end or change the run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+
+#include "broker_fixture.h"
+#include "simulator_process.h"
+
+namespace {
+
+using namespace wmtest;
+
+const std::string kWelcome = "\nWelcome to the DUR EZUVUZERE. Simulating system Wakeminder.\n";
+const std::string kConnected = "Connected with the Relayhub.\n";
+constexpr std::uint32_t kFrontEndId = 4242;
+constexpr std::uint32_t kToolId = 5151;
+
+// The first transition of TimeUpdater, as Next-Transition traces it.
+const std::string kFirstTransition =
+    "\n*** TRANSITION START\n"
+    "*      PId    : TimeUpdater:1\n"
+    "*      State  : start state \n"
+    "*      Now    : 0.0000\n"
+    "*   ASSIGN  Hour := \n"
+    "*   ASSIGN  Minute := \n"
+    "*   ASSIGN  Delay := \n"
+    "*   OUTPUT of iTimeToShow to env:1\n"
+    "*   SET on timer waitMinuteTimer at 60.0000\n"
+    "*** NEXTSTATE  WaitForTimeUpdate\n";
+
+std::string TextOf(const broker::Frame& frame) { return std::string(frame.Data.c_str()); }
+
+// What the front end was given until the program was ready again (its prompt
+// request) or had left (its 3003).
+struct Served {
+    std::vector<std::string> Prints;
+    std::vector<broker::Frame> Others;  // every message that is neither a print nor the prompt
+    bool Prompted = false;
+    bool Ended = false;
+    std::uint32_t Simulator = 0;
+
+    std::string Text() const {
+        std::string text;
+        for (const std::string& print : Prints) text += print;
+        return text;
+    }
+    std::vector<std::uint32_t> OtherMessages() const {
+        std::vector<std::uint32_t> numbers;
+        for (const broker::Frame& frame : Others) numbers.push_back(frame.Message);
+        return numbers;
+    }
+};
+
+// Plays the front end: every print is taken and answered (after onPrint has
+// seen it), up to and including the prompt request, or up to the program's 3003.
+Served Serve(BusTool& frontEnd, const std::function<void(const Served&)>& onPrint = {}) {
+    Served served;
+    while (auto frame = frontEnd.Receive()) {
+        served.Simulator = frame->Sender;
+        if (frame->Message == 18103) {
+            served.Prints.push_back(TextOf(*frame));
+            if (onPrint) onPrint(served);
+            frontEnd.Answer(*frame);
+            continue;
+        }
+        if (frame->Message == 18102) {
+            frontEnd.Answer(*frame);
+            served.Prompted = true;
+            return served;
+        }
+        served.Others.push_back(*frame);
+        if (frame->Message == 3003) {
+            served.Ended = true;
+            return served;
+        }
+    }
+    return served;
+}
+
+void ExpectFrame(const std::optional<broker::Frame>& frame, std::uint32_t sender, std::uint32_t message,
+                 const std::string& data) {
+    ASSERT_TRUE(frame) << "no message " << message << " arrived";
+    EXPECT_EQ(frame->Sender, sender);
+    EXPECT_EQ(frame->Message, message);
+    EXPECT_EQ(frame->Data, data);
+}
+
+// The frames the program sent, as the broker logged them: each line of the
+// log that came in with the program's id as its sender.
+std::vector<std::string> FramesFrom(const BrokerProcess& broker, std::uint32_t id) {
+    std::vector<std::string> lines;
+    for (const std::string& line : broker.LogLines()) {
+        if (line.rfind("in ", 0) == 0 && LogField(line, "sender") == std::to_string(id)) lines.push_back(line);
+    }
+    return lines;
+}
+
+class BusRunTest : public RelayhubTest {
+protected:
+    virtual Transport transport() const = 0;
+
+    std::vector<std::string> brokerArguments() const { return {transport() == Transport::Tcp ? "--tcp" : "--window"}; }
+    // Lets a program that the test starts find the broker.
+    void pointAtBroker() {
+        if (transport() == Transport::Tcp) {
+            environment.Set("HUBPORT", std::to_string(broker->Port()));
+        } else {
+            environment.Set("HUBPID", std::to_string(broker->Pid()));
+        }
+    }
+    void startBroker(const std::string& script = "") {
+        StartBroker(brokerArguments(), script);
+        pointAtBroker();
+    }
+    bool waitForJoin(pid_t program) const {
+        return broker->WaitForLog({"msg 1005 sender " + std::to_string(program) + " "}).has_value();
+    }
+    // The Relayhub starts the program with -hub for the front end, which the
+    // test then plays.
+    void startDrivenRun() {
+        const std::string script = "run-output \"" + scratch.File("program.out") + "\"\n" + "on joined once do run \"" +
+                                   SimulatorProgram() + "\" \"-hub\" \"" + std::to_string(kFrontEndId) + "\"\n";
+        StartBroker(brokerArguments(), script);
+        frontEnd = std::make_unique<BusTool>(transport(), *broker);
+        ASSERT_TRUE(frontEnd->Join(18000, kFrontEndId));
+    }
+    // The exit status of the program that the Relayhub started (its id is its pid).
+    std::string programStatus(std::uint32_t simulator) const {
+        const auto line = broker->WaitForLog({"exit pid " + std::to_string(simulator) + " "});
+        return line ? LogField(*line, "status") : "(still running)";
+    }
+    std::string programOutput() const {
+        std::ifstream file(scratch.File("program.out"));
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    std::unique_ptr<BusTool> frontEnd;
+};
+
+class SimulatorOnBusTest : public BusRunTest, public ::testing::WithParamInterface<Transport> {
+protected:
+    Transport transport() const override { return GetParam(); }
+};
+
+// The window transport notices no lost Relayhub while it waits: these run over TCP.
+class SimulatorOnTcpTest : public BusRunTest {
+protected:
+    Transport transport() const override { return Transport::Tcp; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Transports, SimulatorOnBusTest, ::testing::Values(Transport::Tcp, Transport::Window),
+                         [](const auto& info) { return info.param == Transport::Tcp ? "Tcp" : "Window"; });
+
+struct JoinCase {
+    std::vector<std::string> Arguments;
+    std::string Input;
+    std::string Output;
+};
+
+TEST_P(SimulatorOnBusTest, JoinsAndLeavesWithExactFrames) {
+    startBroker();
+    const std::vector<JoinCase> cases = {
+        {{}, "Exit\n", kConnected + kWelcome + "\nCommand : Simulation terminated\n"},
+        {{"-hub", "abc"}, "", "Incorrect parameters when started using relayhub.\n"},
+    };
+    const std::string connectText = Text0("26000 " + SimulatorProgram());
+    const std::vector<std::pair<std::uint32_t, std::string>> expected = {
+        {1111, connectText}, {1005, connectText}, {3003, ""}, {1003, ""}};
+    int run = 0;
+    for (const JoinCase& c : cases) {
+        SimulatorProcess program(scratch, c.Arguments, "run" + std::to_string(run++));
+        program.Type(c.Input);
+        program.EndInput();
+        ASSERT_EQ(program.WaitForExit(), 0);
+        EXPECT_EQ(program.Output(), c.Output);
+        const auto id = static_cast<std::uint32_t>(program.Pid());
+        ASSERT_TRUE(broker->WaitForLog({"gone ", " id " + std::to_string(id)}));
+        const std::vector<std::string> frames = FramesFrom(*broker, id);
+        ASSERT_EQ(frames.size(), expected.size());
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const auto& [message, data] = expected[i];
+            const auto stamp = static_cast<std::uint32_t>(std::stoul(LogField(frames[i], "stamp")));
+            const std::string bytes = transport() == Transport::Tcp ? TcpFrame(message, id, 0, stamp, data)
+                                                                    : WindowBlock(message, id, 0, stamp, data);
+            EXPECT_EQ(LogBytes(frames[i]), bytes) << frames[i];
+        }
+    }
+}
+
+TEST_P(SimulatorOnBusTest, StopRequestIsAnsweredAndEndsTheRun) {
+    startBroker();
+    BusTool tool(transport(), *broker);
+    ASSERT_TRUE(tool.Join(5000, kToolId));
+    SimulatorProcess program(scratch, {});
+    program.Type("Set-Trace 0\nGo\n");
+    ASSERT_TRUE(waitForJoin(program.Pid()));
+    const auto id = static_cast<std::uint32_t>(program.Pid());
+    tool.Send(3101, id, Text0("1"));
+    ExpectFrame(tool.Receive(), id, 3201, Text0(""));
+    ExpectFrame(tool.Receive(), id, 3003, "");
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_EQ(program.Output(), kConnected + kWelcome + "\nCommand : Default trace set to 0\n\nCommand : ");
+}
+
+TEST_P(SimulatorOnBusTest, AnswersOrIgnoresTheMessagesOfOtherTools) {
+    startBroker();
+    BusTool tool(transport(), *broker);
+    ASSERT_TRUE(tool.Join(5000, kToolId));
+    SimulatorProcess program(scratch, {});
+    program.Type("Set-Trace 0\nGo\n");
+    ASSERT_TRUE(waitForJoin(program.Pid()));
+    const auto id = static_cast<std::uint32_t>(program.Pid());
+    tool.Send(5199, id, Text0("x"));
+    ExpectFrame(tool.Receive(), id, 5299, Text0("2 \"Service not supported\""));
+    // A notice is not answered, and a menu command counts only from the
+    // editor that the simulator is connected to: none here. A command line
+    // without data is answered but runs nothing.
+    tool.Send(5001, id, Text0("x"));
+    tool.Send(26002, id, Text0("Exit\n"));
+    tool.Send(18101, id, "");
+    ExpectFrame(tool.Receive(), id, 18201, Text0("0"));
+    // A command line without its zero byte is still a command line.
+    tool.Send(18101, id, "Now\n");
+    ExpectFrame(tool.Receive(), id, 18201, Text0("0"));
+    ASSERT_TRUE(program.WaitForOutput("Now = "));
+    program.Type("Exit\n");
+    ASSERT_EQ(program.WaitForExit(), 0);
+    const std::string output = program.Output();
+    const std::string start = kConnected + kWelcome +
+                              "\nCommand : Default trace set to 0\n\nCommand : " + "\nExecution interrupted by user\n";
+    EXPECT_EQ(output.substr(0, start.size()), start);
+    EXPECT_EQ(output.find("Now = "), output.rfind("Now = ")) << output;
+    const std::string end = "\nCommand : Simulation terminated\n";
+    ASSERT_GE(output.size(), end.size());
+    EXPECT_EQ(output.substr(output.size() - end.size()), end);
+}
+
+TEST_P(SimulatorOnBusTest, FrontEndDrivesTheMonitor) {
+    ASSERT_NO_FATAL_FAILURE(startDrivenRun());
+    const Served first = Serve(*frontEnd);
+    ASSERT_TRUE(first.Prompted);
+    EXPECT_EQ(first.Text(), kWelcome + "\nCommand : ");
+    // The prompt comes in two prints.
+    ASSERT_GE(first.Prints.size(), 2u);
+    EXPECT_EQ(first.Prints[first.Prints.size() - 2], "\nCommand :");
+    EXPECT_EQ(first.Prints.back(), " ");
+    EXPECT_TRUE(first.Others.empty());
+    const std::uint32_t simulator = first.Simulator;
+
+    // Go runs until the next command line interrupts it; that line runs at once.
+    frontEnd->Send(18101, simulator, Text0("Go\n"));
+    bool interrupted = false;
+    const Served run = Serve(*frontEnd, [&](const Served& served) {
+        if (interrupted || served.Text().find("*** NEXTSTATE") == std::string::npos) return;
+        frontEnd->Send(18101, simulator, Text0("Examine-Variable (TimeUpdater) Minute\n"));
+        interrupted = true;
+    });
+    ASSERT_TRUE(run.Prompted);
+    const std::string text = run.Text();
+    const std::size_t interrupt = text.find("\nExecution interrupted by user\n");
+    ASSERT_NE(interrupt, std::string::npos) << text;
+    EXPECT_NE(text.find("Minute (integer) = ", interrupt), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 11), "\nCommand : ");
+    EXPECT_EQ(run.OtherMessages(), std::vector<std::uint32_t>{18201});
+
+    // A query is answered at once with the collected output.
+    frontEnd->Send(18107, simulator, Text0("[1 iTimeToAlarm"));
+    ExpectFrame(frontEnd->Receive(), simulator, 18207, Text0("0 1.(integer)\n2.(integer)\n"));
+
+    frontEnd->Send(18101, simulator, Text0("Exit\n"));
+    const Served end = Serve(*frontEnd);
+    ASSERT_TRUE(end.Ended);
+    EXPECT_EQ(end.Text(), "Simulation terminated\n");
+    EXPECT_EQ(end.OtherMessages(), (std::vector<std::uint32_t>{18201, 3003}));
+    EXPECT_EQ(programStatus(simulator), "0");
+    EXPECT_EQ(programOutput(), "");
+}
+
+TEST_P(SimulatorOnBusTest, MessagesDuringAPrintAreDispatchedAfterItInOrder) {
+    ASSERT_NO_FATAL_FAILURE(startDrivenRun());
+    const std::uint32_t simulator = Serve(*frontEnd).Simulator;
+    frontEnd->Send(18101, simulator, Text0("Now\n"));
+    const auto print = frontEnd->Receive();
+    ASSERT_TRUE(print);
+    ASSERT_EQ(print->Message, 18103u);
+    EXPECT_EQ(TextOf(*print), "Now = 0.0000\n");
+    // While the print waits for its answer: a query, a request nobody serves
+    // and the next command line.
+    frontEnd->Send(18107, simulator, Text0("[1 iTimeToAlarm"));
+    frontEnd->Send(18199, simulator, Text0("x"));
+    frontEnd->Send(18101, simulator, Text0("Examine-Variable (TimeUpdater) Minute\n"));
+    frontEnd->Answer(*print);
+
+    const Served done = Serve(*frontEnd);
+    ASSERT_TRUE(done.Prompted);
+    EXPECT_EQ(done.Text(), "\nCommand : ");
+    EXPECT_EQ(done.OtherMessages(), std::vector<std::uint32_t>{18201});
+    const Served next = Serve(*frontEnd);
+    ASSERT_TRUE(next.Prompted);
+    EXPECT_EQ(next.OtherMessages(), (std::vector<std::uint32_t>{18207, 18299, 18201}));
+    ASSERT_EQ(next.Others.size(), 3u);
+    EXPECT_EQ(next.Others[0].Data, Text0("0 1.(integer)\n2.(integer)\n"));
+    EXPECT_EQ(next.Others[1].Data, Text0("2 \"Service not supported\""));
+    EXPECT_EQ(next.Text().rfind("Minute (integer) = ", 0), 0u) << next.Text();
+
+    frontEnd->Send(18101, simulator, Text0("Exit\n"));
+    EXPECT_TRUE(Serve(*frontEnd).Ended);
+    EXPECT_EQ(programStatus(simulator), "0");
+}
+
+TEST_P(SimulatorOnBusTest, AnotherToolsCommandLineIsAnsweredWithItsOutput) {
+    ASSERT_NO_FATAL_FAILURE(startDrivenRun());
+    const std::uint32_t simulator = Serve(*frontEnd).Simulator;
+    BusTool tool(transport(), *broker);
+    ASSERT_TRUE(tool.Join(27000, kToolId));
+    // Its output goes to the tool, not to the front end, which hears only
+    // that the monitor is ready again.
+    tool.Send(18107, simulator, Text0("Now"));
+    ExpectFrame(tool.Receive(), simulator, 18207, Text0("0 Now = 0.0000\n"));
+    const Served after = Serve(*frontEnd);
+    ASSERT_TRUE(after.Prompted);
+    EXPECT_EQ(after.Text(), "\nCommand : ");
+    EXPECT_EQ(after.OtherMessages(), std::vector<std::uint32_t>{18201});
+    // A command line is answered at once.
+    tool.Send(18101, simulator, Text0("Now"));
+    ExpectFrame(tool.Receive(), simulator, 18201, Text0("0"));
+    EXPECT_EQ(Serve(*frontEnd).Text(), "Now = 0.0000\n\nCommand : ");
+    frontEnd->Send(18101, simulator, Text0("Exit\n"));
+    EXPECT_TRUE(Serve(*frontEnd).Ended);
+    EXPECT_EQ(programStatus(simulator), "0");
+}
+
+TEST_P(SimulatorOnBusTest, TheEndOfTheFrontEndEndsTheRun) {
+    // While a print waits for its answer, and while the monitor waits for the
+    // next command line: the program waits for no further answer from the
+    // front end and leaves.
+    for (const bool duringPrint : {true, false}) {
+        ASSERT_NO_FATAL_FAILURE(startDrivenRun());
+        const std::uint32_t simulator = Serve(*frontEnd).Simulator;
+        if (duringPrint) {
+            frontEnd->Send(18101, simulator, Text0("Now\n"));
+            const auto print = frontEnd->Receive();
+            ASSERT_TRUE(print);
+            ASSERT_EQ(print->Message, 18103u);
+        }
+        frontEnd->Send(3003, 0, "");
+        std::vector<std::uint32_t> messages;
+        while (auto frame = frontEnd->Receive()) {
+            messages.push_back(frame->Message);
+            if (frame->Message == 3003) break;
+        }
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back(), 3003u);
+        EXPECT_EQ(std::count_if(messages.begin(), messages.end(), [](std::uint32_t m) { return m / 100 % 10 == 1; }), 0)
+            << "a request went to the front end after its end";
+        EXPECT_EQ(programStatus(simulator), "0");
+        EXPECT_TRUE(broker->WaitForLog({"msg 1003 sender " + std::to_string(simulator) + " "}));
+    }
+}
+
+TEST_F(SimulatorOnTcpTest, HasEveryCommandWhileConnected) {
+    startBroker();
+    const std::vector<std::string> notYet = {"Show-Coverage-Viewer", "Start-Interactive-MSC-Log",
+                                             "Start-SDL-Env",        "Stop-SDL-Env",
+                                             "Call-SDL-Env",         "Start-KMT-Env",
+                                             "Stop-KMT-Env",         "Call-KMT-Env",
+                                             "Start-KOVA-Com",       "Stop-KOVA-Com",
+                                             "KOVA-Channel",         "Start-UI",
+                                             "Start-Viewdeck",       "Connect-To-Editor",
+                                             "Disconnect-Editor"};
+    SimulatorProcess program(scratch, {});
+    std::string input = "?\n?\n";
+    for (const std::string& command : notYet) input += command + "\n";
+    program.Type(input + "Exit\n");
+    ASSERT_EQ(program.WaitForExit(), 0);
+    const std::string output = program.Output();
+    const std::string ask = "Enter a command : ";
+    const std::size_t list = output.find(ask);
+    ASSERT_NE(list, std::string::npos) << output;
+    std::istringstream names(
+        output.substr(list + ask.size(), output.find(": ", list + ask.size()) - list - ask.size()));
+    std::vector<std::string> table{std::istream_iterator<std::string>(names), {}};
+    EXPECT_EQ(table.size(), 118u);
+    for (const std::string& command : notYet) {
+        EXPECT_NE(std::find(table.begin(), table.end(), command), table.end()) << command;
+    }
+    for (const char* name : {"Set-GR-Trace", "Reset-GR-Trace", "List-GR-Trace-Values"}) {
+        EXPECT_NE(std::find(table.begin(), table.end(), name), table.end()) << name;
+    }
+    std::size_t refusals = 0;
+    for (std::size_t at = output.find("Command not implemented in this version.\n"); at != std::string::npos;
+         at = output.find("Command not implemented in this version.\n", at + 1)) {
+        ++refusals;
+    }
+    EXPECT_EQ(refusals, notYet.size());
+}
+
+struct LossCase {
+    std::vector<std::string> Arguments;
+    std::string Output;  // after the first transition
+};
+
+TEST_F(SimulatorOnTcpTest, RelayhubLostWhileTheMonitorWaits) {
+    // Stand-alone from then on; a run that the Relayhub started ends.
+    const std::vector<LossCase> cases = {
+        {{}, "\nLost contact with the Relayhub. Running stand-alone.\n\nCommand : Simulation terminated\n"},
+        {{"-hub"}, ""},
+    };
+    for (const LossCase& c : cases) {
+        startBroker();
+        SimulatorProcess program(scratch, c.Arguments);
+        ASSERT_TRUE(program.WaitForOutput(kWelcome + "\nCommand : "));
+        broker->Kill();
+        program.Type("Next-Transition\n");
+        if (!c.Output.empty()) {
+            ASSERT_TRUE(program.WaitForOutput("Lost contact"));
+            program.Type("Exit\n");
+        }
+        ASSERT_EQ(program.WaitForExit(), 0);
+        const std::string before = c.Arguments.empty() ? kConnected : "";
+        EXPECT_EQ(program.Output(), before + kWelcome + "\nCommand : " + kFirstTransition + c.Output);
+    }
+}
+
+TEST_F(SimulatorOnTcpTest, RelayhubLostEndsARunDrivenByAFrontEnd) {
+    // While a print waits for its answer, and while the monitor waits for
+    // the next command line.
+    for (const bool duringPrint : {true, false}) {
+        StartBroker(brokerArguments());
+        pointAtBroker();
+        BusTool front(transport(), *broker);
+        ASSERT_TRUE(front.Join(18000, kFrontEndId));
+        SimulatorProcess program(scratch, {"-hub", std::to_string(kFrontEndId)});
+        if (duringPrint) {
+            const auto print = front.Receive();
+            ASSERT_TRUE(print);
+            EXPECT_EQ(print->Message, 18103u);
+        } else {
+            ASSERT_TRUE(Serve(front).Prompted);
+        }
+        broker->Kill();
+        EXPECT_EQ(program.WaitForExit(), 0);
+        EXPECT_EQ(program.Output(), "");
+    }
+}
+
+}  // namespace
