@@ -5,11 +5,13 @@
 
 #include <deque>
 
+#include "monitor/commands/help_commands.h"
 #include "monitor/commands/msc_commands.h"
 #include "monitor/commands/process_commands.h"
 #include "monitor/commands/queue_commands.h"
 #include "monitor/commands/run_commands.h"
 #include "monitor/commands/signal_commands.h"
+#include "monitor/commands/symbol_printers.h"
 #include "monitor/commands/trace_commands.h"
 #include "monitor/commands/variable_commands.h"
 #include "monitor/input/answers.h"
@@ -20,6 +22,7 @@
 #include "monitor/scope/scope.h"
 #include "monitor/state/state_file.h"
 #include "monitor/trace/breakpoints.h"
+#include "monitor/trace/signal_log.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/values/value_writer.h"
 #include "toolbus/hub.h"
@@ -69,6 +72,13 @@ void showVersions() {
     xPrintf("%s\n", xHubLibraryVersion);
 }
 
+// Help and News share their reader of the help file.
+template <int IsHelp>
+CommandOutcome helpOrNews(std::string& token) {
+    xCmdHelp(token, IsHelp);
+    return kContinue;
+}
+
 void showScope() { xShowScope(1); }
 void listTraceValues() { xCmdListTraceValues(&xSymbolTableRoot); }
 void listGRTraceValues() { xCmdListGRTraceValues(&xSymbolTableRoot); }
@@ -94,8 +104,8 @@ struct CommandEntry {
 
 // The command table, in the order in which "?" lists it.
 constexpr CommandEntry kCommands[] = {
-    {"Help", CmdHelp, false, nullptr},
-    {"News", CmdNews, false, nullptr},
+    {"Help", CmdHelp, false, helpOrNews<1>},
+    {"News", CmdNews, false, helpOrNews<0>},
     {"Exit", CmdExit, false, exitSimulator},
     {"Quit", CmdQuit, false, exitSimulator},
     {"Show-Versions", CmdShowVersions, false, plain<showVersions>},
@@ -149,8 +159,8 @@ constexpr CommandEntry kCommands[] = {
     {"Display-Array-With-Index", CmdDisplayArrayWithIndex, false, plain<xCmdDisplayArrayWithIndex>},
     {"Examine-Signal-Instance", CmdExamineSignalInstance, false, plain<xCmdExamineSignalInstance>},
     {"Examine-Timer-Instance", CmdExamineTimerInstance, false, plain<xCmdExamineTimerInstance>},
-    {"Print-Paths", CmdPrintPaths, false, nullptr},
-    {"SymbolTable", CmdSymbolTable, false, nullptr},
+    {"Print-Paths", CmdPrintPaths, false, plain<xCmdPrintPaths>},
+    {"SymbolTable", CmdSymbolTable, false, plain<xCmdSymbolTable>},
     {"ASN1-Value-Notation", CmdASN1ValueNotation, false, plain<xCmdAsn1ValueNotation>},
     {"SDL-Value-Notation", CmdSDLValueNotation, false, plain<xCmdSdlValueNotation>},
     {"REF-Address-Notation", CmdREFAddressNotation, false, plain<xCmdRefAddressNotation>},
@@ -182,9 +192,9 @@ constexpr CommandEntry kCommands[] = {
     {"Stop-KOVA-Com", CmdStopKOVACom, true, nullptr},
     {"KOVA-Channel", CmdKOVAChannel, true, nullptr},
     {"Start-UI", CmdStartUI, true, nullptr},
-    {"Signal-Log", CmdSignalLog, false, nullptr},
-    {"Close-Signal-Log", CmdCloseSignalLog, false, nullptr},
-    {"List-Signal-Log", CmdListSignalLog, false, nullptr},
+    {"Signal-Log", CmdSignalLog, false, plain<xCmdSignalLog>},
+    {"Close-Signal-Log", CmdCloseSignalLog, false, plain<xCmdCloseSignalLog>},
+    {"List-Signal-Log", CmdListSignalLog, false, plain<xCmdListSignalLog>},
     {"Log-On", CmdLogOn, false, withToken<xCmdLogOn>},
     {"Log-Off", CmdLogOff, false, plain<xCmdLogOff>},
     {"Command-Log-On", CmdCommandLogOn, false, withToken<xCmdCommandLogOn>},
@@ -202,7 +212,7 @@ constexpr CommandEntry kCommands[] = {
     {"Define-Continue-Mode", CmdDefineContinueMode, false, plain<xCmdDefineContinueMode>},
     {"Connect-To-Editor", CmdConnectToEditor, true, nullptr},
     {"Disconnect-Editor", CmdDisconnectEditor, true, nullptr},
-    {"Cd", CmdCd, false, nullptr},
+    {"Cd", CmdCd, false, withToken<xCmdCd>},
     {"List-Delay", CmdListDelay, false, nullptr},
     {"Define-Delay", CmdDefineDelay, false, nullptr},
     {"Save-Delay", CmdSaveDelay, false, nullptr},
