@@ -5,6 +5,7 @@
 
 #include <deque>
 
+#include "monitor/commands/coverage_commands.h"
 #include "monitor/commands/help_commands.h"
 #include "monitor/commands/msc_commands.h"
 #include "monitor/commands/process_commands.h"
@@ -12,6 +13,7 @@
 #include "monitor/commands/run_commands.h"
 #include "monitor/commands/signal_commands.h"
 #include "monitor/commands/symbol_printers.h"
+#include "monitor/commands/tool_link_commands.h"
 #include "monitor/commands/trace_commands.h"
 #include "monitor/commands/variable_commands.h"
 #include "monitor/input/answers.h"
@@ -22,6 +24,7 @@
 #include "monitor/scope/scope.h"
 #include "monitor/state/state_file.h"
 #include "monitor/trace/breakpoints.h"
+#include "monitor/trace/delays.h"
 #include "monitor/trace/signal_log.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/values/value_writer.h"
@@ -111,8 +114,8 @@ constexpr CommandEntry kCommands[] = {
     {"Show-Versions", CmdShowVersions, false, plain<showVersions>},
     {"Include-File", CmdIncludeFile, false, withToken<xCmdIncludeFile>},
     {"@", CmdKeyPolling, false, plain<xCmdKeyPolling>},
-    {"Print-Coverage-Table", CmdPrintCoverageTable, false, nullptr},
-    {"Clear-Coverage-Table", CmdClearCoverageTable, false, nullptr},
+    {"Print-Coverage-Table", CmdPrintCoverageTable, false, withToken<xCmdPrintCoverageTable>},
+    {"Clear-Coverage-Table", CmdClearCoverageTable, false, plain<xCmdClearCoverageTable>},
     {"Show-Coverage-Viewer", CmdShowCoverageViewer, true, nullptr},
     {"Set-Trace", CmdSetTrace, false, coded<xCmdSetTrace, CmdSetTrace>},
     {"Reset-Trace", CmdResetTrace, false, coded<xCmdSetTrace, CmdResetTrace>},
@@ -182,15 +185,15 @@ constexpr CommandEntry kCommands[] = {
     {"Output-Via", CmdOutputVia, false, plain<xCmdOutputVia>},
     {"Output-None", CmdOutputNone, false, plain<xCmdOutputNone>},
     {"Output-From-Env", CmdOutputFromEnv, false, withToken<xCmdOutputFromEnv>},
-    {"Start-SDL-Env", CmdStartEnv, true, nullptr},
-    {"Stop-SDL-Env", CmdStopEnv, true, nullptr},
-    {"Call-SDL-Env", CmdCallEnv, true, nullptr},
-    {"Start-KMT-Env", CmdStartEnv, true, nullptr},
-    {"Stop-KMT-Env", CmdStopEnv, true, nullptr},
-    {"Call-KMT-Env", CmdCallEnv, true, nullptr},
-    {"Start-KOVA-Com", CmdStartKOVACom, true, nullptr},
-    {"Stop-KOVA-Com", CmdStopKOVACom, true, nullptr},
-    {"KOVA-Channel", CmdKOVAChannel, true, nullptr},
+    {"Start-SDL-Env", CmdStartEnv, true, plain<xCmdStartEnv>},
+    {"Stop-SDL-Env", CmdStopEnv, true, plain<xCmdStopEnv>},
+    {"Call-SDL-Env", CmdCallEnv, true, plain<xCmdCallEnv>},
+    {"Start-KMT-Env", CmdStartEnv, true, plain<xCmdStartEnv>},
+    {"Stop-KMT-Env", CmdStopEnv, true, plain<xCmdStopEnv>},
+    {"Call-KMT-Env", CmdCallEnv, true, plain<xCmdCallEnv>},
+    {"Start-KOVA-Com", CmdStartKOVACom, true, plain<xCmdStartKovaCom>},
+    {"Stop-KOVA-Com", CmdStopKOVACom, true, plain<xCmdStopKovaCom>},
+    {"KOVA-Channel", CmdKOVAChannel, true, plain<xCmdKovaChannel>},
     {"Start-UI", CmdStartUI, true, nullptr},
     {"Signal-Log", CmdSignalLog, false, plain<xCmdSignalLog>},
     {"Close-Signal-Log", CmdCloseSignalLog, false, plain<xCmdCloseSignalLog>},
@@ -213,11 +216,11 @@ constexpr CommandEntry kCommands[] = {
     {"Connect-To-Editor", CmdConnectToEditor, true, nullptr},
     {"Disconnect-Editor", CmdDisconnectEditor, true, nullptr},
     {"Cd", CmdCd, false, withToken<xCmdCd>},
-    {"List-Delay", CmdListDelay, false, nullptr},
-    {"Define-Delay", CmdDefineDelay, false, nullptr},
-    {"Save-Delay", CmdSaveDelay, false, nullptr},
-    {"Define-At-Delay", CmdDefineAtDelay, false, nullptr},
-    {"Remove-Delay", CmdRemoveDelay, false, nullptr},
+    {"List-Delay", CmdListDelay, false, plain<xCmdListDelay>},
+    {"Define-Delay", CmdDefineDelay, false, withToken<xCmdDefineDelay>},
+    {"Save-Delay", CmdSaveDelay, false, withToken<xCmdSaveDelay>},
+    {"Define-At-Delay", CmdDefineAtDelay, false, withToken<xCmdDefineAtDelay>},
+    {"Remove-Delay", CmdRemoveDelay, false, withToken<xCmdRemoveDelay>},
     {"Performance-Simulation", CmdPerformanceSimulation, false, plain<xCmdPerformanceSimulation>},
     {"Save-State", CmdSaveState, false, withToken<xCmdSaveState>},
     {"Restore-State", CmdRestoreState, false, withToken<xCmdRestoreState>},

@@ -204,6 +204,9 @@ TEST_P(SimulatorOnBusTest, StopRequestIsAnsweredAndEndsTheRun) {
     SimulatorProcess program(scratch, {});
     program.Type("Set-Trace 0\nGo\n");
     ASSERT_TRUE(waitForJoin(program.Pid()));
+    // The stop request comes once the monitor has run the first command, so
+    // that the output does not depend on when it arrives.
+    ASSERT_TRUE(program.WaitForOutput("Default trace set to 0\n\nCommand : "));
     const auto id = static_cast<std::uint32_t>(program.Pid());
     tool.Send(3101, id, Text0("1"));
     ExpectFrame(tool.Receive(), id, 3201, Text0(""));
@@ -219,6 +222,7 @@ TEST_P(SimulatorOnBusTest, AnswersOrIgnoresTheMessagesOfOtherTools) {
     SimulatorProcess program(scratch, {});
     program.Type("Set-Trace 0\nGo\n");
     ASSERT_TRUE(waitForJoin(program.Pid()));
+    ASSERT_TRUE(program.WaitForOutput("Default trace set to 0\n\nCommand : "));
     const auto id = static_cast<std::uint32_t>(program.Pid());
     tool.Send(5199, id, Text0("x"));
     ExpectFrame(tool.Receive(), id, 5299, Text0("2 \"Service not supported\""));
@@ -370,14 +374,11 @@ TEST_P(SimulatorOnBusTest, TheEndOfTheFrontEndEndsTheRun) {
 
 TEST_F(SimulatorOnTcpTest, HasEveryCommandWhileConnected) {
     startBroker();
-    const std::vector<std::string> notYet = {"Show-Coverage-Viewer", "Start-Interactive-MSC-Log",
-                                             "Start-SDL-Env",        "Stop-SDL-Env",
-                                             "Call-SDL-Env",         "Start-KMT-Env",
-                                             "Stop-KMT-Env",         "Call-KMT-Env",
-                                             "Start-KOVA-Com",       "Stop-KOVA-Com",
-                                             "KOVA-Channel",         "Start-UI",
-                                             "Start-Viewdeck",       "Connect-To-Editor",
-                                             "Disconnect-Editor"};
+    const std::vector<std::string> notYet = {"Show-Coverage-Viewer", "Start-Interactive-MSC-Log", "Start-UI",
+                                             "Start-Viewdeck",       "Connect-To-Editor",         "Disconnect-Editor"};
+    const std::vector<std::string> links = {"Start-SDL-Env",  "Stop-SDL-Env",  "Call-SDL-Env",
+                                            "Start-KMT-Env",  "Stop-KMT-Env",  "Call-KMT-Env",
+                                            "Start-KOVA-Com", "Stop-KOVA-Com", "KOVA-Channel"};
     SimulatorProcess program(scratch, {});
     std::string input = "?\n?\n";
     for (const std::string& command : notYet) input += command + "\n";
@@ -392,6 +393,9 @@ TEST_F(SimulatorOnTcpTest, HasEveryCommandWhileConnected) {
     std::vector<std::string> table{std::istream_iterator<std::string>(names), {}};
     EXPECT_EQ(table.size(), 118u);
     for (const std::string& command : notYet) {
+        EXPECT_NE(std::find(table.begin(), table.end(), command), table.end()) << command;
+    }
+    for (const std::string& command : links) {
         EXPECT_NE(std::find(table.begin(), table.end(), command), table.end()) << command;
     }
     for (const char* name : {"Set-GR-Trace", "Reset-GR-Trace", "List-GR-Trace-Values"}) {
@@ -455,3 +459,110 @@ TEST_F(SimulatorOnTcpTest, RelayhubLostEndsARunDrivenByAFrontEnd) {
 }
 
 }  // namespace
+
+// The environment tool that the test plays: the first 26001 that reaches it.
+std::string NextSignalText(BusTool& tool) {
+    while (auto frame = tool.Receive()) {
+        if (frame->Message == 26001) return TextOf(*frame);
+    }
+    return "(none)";
+}
+
+TEST_P(SimulatorOnBusTest, TheEnvironmentToolSeesTheTimeAndPressesTheButtons) {
+    ASSERT_NO_FATAL_FAILURE(startDrivenRun());
+    const std::uint32_t simulator = Serve(*frontEnd).Simulator;
+    BusTool environment(transport(), *broker);
+    ASSERT_TRUE(environment.Join(27000, kToolId));
+    frontEnd->Send(18101, simulator, Text0("Start-SDL-Env\n"));
+    EXPECT_EQ(Serve(*frontEnd).Text(), "Handling of SDL environment started\n\nCommand : ");
+    // TimeUpdater:1 (record 2 of this simulator) shows 0:00.
+    const std::string from = std::to_string(simulator) + " 2";
+    frontEnd->Send(18101, simulator, Text0("Next-Transition\n"));
+    Serve(*frontEnd);
+    EXPECT_EQ(NextSignalText(environment), "iTimeToShow 0 0 " + from + " 0 0");
+    // Two presses of the hour button, the second routed by its receiver,
+    // reach InputMan, which moves TimeUpdater's hour.
+    environment.Send(26001, simulator, Text0("bHourButtonPressed 0 0 0 0"));
+    environment.Send(26001, simulator, Text0("BHOURBUTTONPRESSED " + std::to_string(simulator) + " 0 0 0"));
+    frontEnd->Send(18101, simulator, Text0("Call-SDL-Env\n"));
+    // Both arrive while the monitor waits, before the command line.
+    EXPECT_EQ(Serve(*frontEnd).Text(),
+              "*   OUTPUT of bHourButtonPressed to InputMan:1\n*   OUTPUT of bHourButtonPressed to InputMan:1\n"
+              "Checking for incoming signals from the Relayhub\n\nCommand : ");
+    // The other start transitions, InputMan's and TimeUpdater's two each and
+    // AlarmMan's.
+    for (int step = 0; step < 10; ++step) {
+        frontEnd->Send(18101, simulator, Text0("Next-Transition\n"));
+        Serve(*frontEnd);
+    }
+    EXPECT_EQ(NextSignalText(environment), "iTimeToShow 0 0 " + from + " 1 0");
+    EXPECT_EQ(NextSignalText(environment), "iTimeToShow 0 0 " + from + " 2 0");
+    frontEnd->Send(18101, simulator, Text0("Stop-SDL-Env\n"));
+    EXPECT_EQ(Serve(*frontEnd).Text(), "Handling of SDL environment stopped\n\nCommand : ");
+    frontEnd->Send(18101, simulator, Text0("Exit\n"));
+    EXPECT_TRUE(Serve(*frontEnd).Ended);
+    EXPECT_EQ(programStatus(simulator), "0");
+}
+
+// KOVA, scripted: its first time reply sets Now to 30 and has two signals,
+// which it gives in turn; the later ones only keep Now.
+TEST_P(SimulatorOnBusTest, KovaSetsNowDeliversSignalsAndReceivesTheSystemsOutput) {
+    const std::string kova =
+        "peer 42000 42001\n"
+        "answer 42101 \"0 30.0000 2\"\nanswer 42101 \"0 30.0000 0\"\n"
+        "answer 42102 \"0 InputReceived bHourButtonPressed 0 0 0 0\"\n"
+        "answer 42102 \"0 inputreceived sBuzzerVolume 0 0 0 0 5\"\n";
+    const std::string script = "run-output \"" + scratch.File("program.out") + "\"\n" + "on joined once do run \"" +
+                               SimulatorProgram() + "\" \"-hub\" \"" + std::to_string(kFrontEndId) + "\"\n" + kova;
+    StartBroker(brokerArguments(), script);
+    frontEnd = std::make_unique<BusTool>(transport(), *broker);
+    ASSERT_TRUE(frontEnd->Join(18000, kFrontEndId));
+    const std::uint32_t simulator = Serve(*frontEnd).Simulator;
+    auto command = [&](const std::string& line) {
+        frontEnd->Send(18101, simulator, Text0(line + "\n"));
+        return Serve(*frontEnd).Text();
+    };
+    EXPECT_EQ(command("Start-KOVA-Com"), "Handling of KOVA communication started\n\nCommand : ");
+    // The time request of this poll offers Now; the two signals reach InputMan.
+    EXPECT_EQ(command("Call-SDL-Env"),
+              "Checking for incoming signals from the Relayhub\n*   OUTPUT of bHourButtonPressed to InputMan:1\n"
+              "*   OUTPUT of sBuzzerVolume to InputMan:1\n\nCommand : ");
+    EXPECT_TRUE(broker->WaitForLog({"out peer 42001 msg 42101 ", "data \"0.0000\\0\""}));
+    // TimeUpdater starts at 30 and its iTimeToShow goes to KOVA with its channel.
+    const std::string started = command("Next-Transition");
+    EXPECT_NE(started.find("*      Now    : 30.0000\n"), std::string::npos) << started;
+    EXPECT_TRUE(broker->WaitForLog({"out peer 42001 msg 42103 ",
+                                    "data \"TimeToShow iTimeToShow 0 0 " + std::to_string(simulator) + " 2 0 0\\0\""}));
+    EXPECT_TRUE(broker->WaitForLog({"out peer 42001 msg 42101 ", "data \"30.0000\\0\""}));
+    EXPECT_EQ(command("Stop-KOVA-Com"), "Handling of KOVA communication stopped\n\nCommand : ");
+    EXPECT_EQ(command("Now"), "Now = 30.0000\n\nCommand : ");
+    frontEnd->Send(18101, simulator, Text0("Exit\n"));
+    EXPECT_TRUE(Serve(*frontEnd).Ended);
+    EXPECT_EQ(programStatus(simulator), "0");
+}
+
+// A time reply that cannot be read keeps Now and fetches no signal.
+TEST_F(SimulatorOnTcpTest, AnUnreadableKovaTimeReplyKeepsNow) {
+    const std::string script = "run-output \"" + scratch.File("program.out") + "\"\n" + "on joined once do run \"" +
+                               SimulatorProgram() + "\" \"-hub\" \"" + std::to_string(kFrontEndId) + "\"\n" +
+                               "peer 42000 42001\nanswer 42101 \"0 soon 2\"\n";
+    StartBroker(brokerArguments(), script);
+    frontEnd = std::make_unique<BusTool>(transport(), *broker);
+    ASSERT_TRUE(frontEnd->Join(18000, kFrontEndId));
+    const std::uint32_t simulator = Serve(*frontEnd).Simulator;
+    auto command = [&](const std::string& line) {
+        frontEnd->Send(18101, simulator, Text0(line + "\n"));
+        return Serve(*frontEnd).Text();
+    };
+    EXPECT_EQ(command("Start-KOVA-Com"), "Handling of KOVA communication started\n\nCommand : ");
+    // The value reader names what it could not read.
+    EXPECT_EQ(command("Call-SDL-Env"),
+              "Checking for incoming signals from the Relayhub\nIllegal syntax\n"
+              "Error in KOVA communication while scheduling\n\nCommand : ");
+    EXPECT_EQ(command("Stop-KOVA-Com"), "Handling of KOVA communication stopped\n\nCommand : ");
+    EXPECT_EQ(command("Now"), "Now = 0.0000\n\nCommand : ");
+    for (const std::string& line : broker->LogLines()) EXPECT_EQ(line.find("msg 42102 "), std::string::npos) << line;
+    frontEnd->Send(18101, simulator, Text0("Exit\n"));
+    EXPECT_TRUE(Serve(*frontEnd).Ended);
+    EXPECT_EQ(programStatus(simulator), "0");
+}
