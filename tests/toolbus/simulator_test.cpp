@@ -150,6 +150,15 @@ protected:
 class SimulatorOnBusTest : public BusRunTest, public ::testing::WithParamInterface<Transport> {
 protected:
     Transport transport() const override { return GetParam(); }
+
+    // Starts a run with every trace off once the program has joined, and waits
+    // until the monitor has run its first command, so that what the test sends
+    // next does not race the start-up.
+    void startUntracedRun(SimulatorProcess& program) {
+        program.Type("Set-Trace 0\nGo\n");
+        ASSERT_TRUE(waitForJoin(program.Pid()));
+        ASSERT_TRUE(program.WaitForOutput("Default trace set to 0\n\nCommand : "));
+    }
 };
 
 // The window transport notices no lost Relayhub while it waits: these run over TCP.
@@ -202,11 +211,7 @@ TEST_P(SimulatorOnBusTest, StopRequestIsAnsweredAndEndsTheRun) {
     BusTool tool(transport(), *broker);
     ASSERT_TRUE(tool.Join(5000, kToolId));
     SimulatorProcess program(scratch, {});
-    program.Type("Set-Trace 0\nGo\n");
-    ASSERT_TRUE(waitForJoin(program.Pid()));
-    // The stop request comes once the monitor has run the first command, so
-    // that the output does not depend on when it arrives.
-    ASSERT_TRUE(program.WaitForOutput("Default trace set to 0\n\nCommand : "));
+    ASSERT_NO_FATAL_FAILURE(startUntracedRun(program));
     const auto id = static_cast<std::uint32_t>(program.Pid());
     tool.Send(3101, id, Text0("1"));
     ExpectFrame(tool.Receive(), id, 3201, Text0(""));
@@ -220,9 +225,7 @@ TEST_P(SimulatorOnBusTest, AnswersOrIgnoresTheMessagesOfOtherTools) {
     BusTool tool(transport(), *broker);
     ASSERT_TRUE(tool.Join(5000, kToolId));
     SimulatorProcess program(scratch, {});
-    program.Type("Set-Trace 0\nGo\n");
-    ASSERT_TRUE(waitForJoin(program.Pid()));
-    ASSERT_TRUE(program.WaitForOutput("Default trace set to 0\n\nCommand : "));
+    ASSERT_NO_FATAL_FAILURE(startUntracedRun(program));
     const auto id = static_cast<std::uint32_t>(program.Pid());
     tool.Send(5199, id, Text0("x"));
     ExpectFrame(tool.Receive(), id, 5299, Text0("2 \"Service not supported\""));
