@@ -11,17 +11,11 @@
 #include <iterator>
 #include <sstream>
 
-#include "broker_fixture.h"
-#include "simulator_process.h"
+#include "bus_run.h"
 
 namespace {
 
 using namespace wmtest;
-
-const std::string kWelcome = "\nWelcome to the DUR EZUVUZERE. Simulating system Wakeminder.\n";
-const std::string kConnected = "Connected with the Relayhub.\n";
-constexpr std::uint32_t kFrontEndId = 4242;
-constexpr std::uint32_t kToolId = 5151;
 
 // The first transition of TimeUpdater, as Next-Transition traces it.
 const std::string kFirstTransition =
@@ -36,139 +30,8 @@ const std::string kFirstTransition =
     "*   SET on timer waitMinuteTimer at 60.0000\n"
     "*** NEXTSTATE  WaitForTimeUpdate\n";
 
-std::string TextOf(const broker::Frame& frame) { return std::string(frame.Data.c_str()); }
-
-// What the front end was given until the program was ready again (its prompt
-// request) or had left (its 3003).
-struct Served {
-    std::vector<std::string> Prints;
-    std::vector<broker::Frame> Others;  // every message that is neither a print nor the prompt
-    bool Prompted = false;
-    bool Ended = false;
-    std::uint32_t Simulator = 0;
-
-    std::string Text() const {
-        std::string text;
-        for (const std::string& print : Prints) text += print;
-        return text;
-    }
-    std::vector<std::uint32_t> OtherMessages() const {
-        std::vector<std::uint32_t> numbers;
-        for (const broker::Frame& frame : Others) numbers.push_back(frame.Message);
-        return numbers;
-    }
-};
-
-// Plays the front end: every print is taken and answered (after onPrint has
-// seen it), up to and including the prompt request, or up to the program's 3003.
-Served Serve(BusTool& frontEnd, const std::function<void(const Served&)>& onPrint = {}) {
-    Served served;
-    while (auto frame = frontEnd.Receive()) {
-        served.Simulator = frame->Sender;
-        if (frame->Message == 18103) {
-            served.Prints.push_back(TextOf(*frame));
-            if (onPrint) onPrint(served);
-            frontEnd.Answer(*frame);
-            continue;
-        }
-        if (frame->Message == 18102) {
-            frontEnd.Answer(*frame);
-            served.Prompted = true;
-            return served;
-        }
-        served.Others.push_back(*frame);
-        if (frame->Message == 3003) {
-            served.Ended = true;
-            return served;
-        }
-    }
-    return served;
-}
-
-void ExpectFrame(const std::optional<broker::Frame>& frame, std::uint32_t sender, std::uint32_t message,
-                 const std::string& data) {
-    ASSERT_TRUE(frame) << "no message " << message << " arrived";
-    EXPECT_EQ(frame->Sender, sender);
-    EXPECT_EQ(frame->Message, message);
-    EXPECT_EQ(frame->Data, data);
-}
-
-// The frames the program sent, as the broker logged them: each line of the
-// log that came in with the program's id as its sender.
-std::vector<std::string> FramesFrom(const BrokerProcess& broker, std::uint32_t id) {
-    std::vector<std::string> lines;
-    for (const std::string& line : broker.LogLines()) {
-        if (line.rfind("in ", 0) == 0 && LogField(line, "sender") == std::to_string(id)) lines.push_back(line);
-    }
-    return lines;
-}
-
-class BusRunTest : public RelayhubTest {
-protected:
-    virtual Transport transport() const = 0;
-
-    std::vector<std::string> brokerArguments() const { return {transport() == Transport::Tcp ? "--tcp" : "--window"}; }
-    // Lets a program that the test starts find the broker.
-    void pointAtBroker() {
-        if (transport() == Transport::Tcp) {
-            environment.Set("HUBPORT", std::to_string(broker->Port()));
-        } else {
-            environment.Set("HUBPID", std::to_string(broker->Pid()));
-        }
-    }
-    void startBroker(const std::string& script = "") {
-        StartBroker(brokerArguments(), script);
-        pointAtBroker();
-    }
-    bool waitForJoin(pid_t program) const {
-        return broker->WaitForLog({"msg 1005 sender " + std::to_string(program) + " "}).has_value();
-    }
-    // The Relayhub starts the program with -hub for the front end, which the
-    // test then plays.
-    void startDrivenRun() {
-        const std::string script = "run-output \"" + scratch.File("program.out") + "\"\n" + "on joined once do run \"" +
-                                   SimulatorProgram() + "\" \"-hub\" \"" + std::to_string(kFrontEndId) + "\"\n";
-        StartBroker(brokerArguments(), script);
-        frontEnd = std::make_unique<BusTool>(transport(), *broker);
-        ASSERT_TRUE(frontEnd->Join(18000, kFrontEndId));
-    }
-    // The exit status of the program that the Relayhub started (its id is its pid).
-    std::string programStatus(std::uint32_t simulator) const {
-        const auto line = broker->WaitForLog({"exit pid " + std::to_string(simulator) + " "});
-        return line ? LogField(*line, "status") : "(still running)";
-    }
-    std::string programOutput() const {
-        std::ifstream file(scratch.File("program.out"));
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
-    std::unique_ptr<BusTool> frontEnd;
-};
-
-class SimulatorOnBusTest : public BusRunTest, public ::testing::WithParamInterface<Transport> {
-protected:
-    Transport transport() const override { return GetParam(); }
-
-    // Starts a run with every trace off once the program has joined, and waits
-    // until the monitor has run its first command, so that what the test sends
-    // next does not race the start-up.
-    void startUntracedRun(SimulatorProcess& program) {
-        program.Type("Set-Trace 0\nGo\n");
-        ASSERT_TRUE(waitForJoin(program.Pid()));
-        ASSERT_TRUE(program.WaitForOutput("Default trace set to 0\n\nCommand : "));
-    }
-};
-
-// The window transport notices no lost Relayhub while it waits: these run over TCP.
-class SimulatorOnTcpTest : public BusRunTest {
-protected:
-    Transport transport() const override { return Transport::Tcp; }
-};
-
 INSTANTIATE_TEST_SUITE_P(Transports, SimulatorOnBusTest, ::testing::Values(Transport::Tcp, Transport::Window),
-                         [](const auto& info) { return info.param == Transport::Tcp ? "Tcp" : "Window"; });
+                         TransportName);
 
 struct JoinCase {
     std::vector<std::string> Arguments;
@@ -461,16 +324,6 @@ TEST_F(SimulatorOnTcpTest, RelayhubLostEndsARunDrivenByAFrontEnd) {
     }
 }
 
-}  // namespace
-
-// The environment tool that the test plays: the first 26001 that reaches it.
-std::string NextSignalText(BusTool& tool) {
-    while (auto frame = tool.Receive()) {
-        if (frame->Message == 26001) return TextOf(*frame);
-    }
-    return "(none)";
-}
-
 TEST_P(SimulatorOnBusTest, TheEnvironmentToolSeesTheTimeAndPressesTheButtons) {
     ASSERT_NO_FATAL_FAILURE(startDrivenRun());
     const std::uint32_t simulator = Serve(*frontEnd).Simulator;
@@ -515,16 +368,8 @@ TEST_P(SimulatorOnBusTest, KovaSetsNowDeliversSignalsAndReceivesTheSystemsOutput
         "answer 42101 \"0 30.0000 2\"\nanswer 42101 \"0 30.0000 0\"\n"
         "answer 42102 \"0 InputReceived bHourButtonPressed 0 0 0 0\"\n"
         "answer 42102 \"0 inputreceived sBuzzerVolume 0 0 0 0 5\"\n";
-    const std::string script = "run-output \"" + scratch.File("program.out") + "\"\n" + "on joined once do run \"" +
-                               SimulatorProgram() + "\" \"-hub\" \"" + std::to_string(kFrontEndId) + "\"\n" + kova;
-    StartBroker(brokerArguments(), script);
-    frontEnd = std::make_unique<BusTool>(transport(), *broker);
-    ASSERT_TRUE(frontEnd->Join(18000, kFrontEndId));
-    const std::uint32_t simulator = Serve(*frontEnd).Simulator;
-    auto command = [&](const std::string& line) {
-        frontEnd->Send(18101, simulator, Text0(line + "\n"));
-        return Serve(*frontEnd).Text();
-    };
+    ASSERT_NO_FATAL_FAILURE(startDrivenRun(kova));
+    firstPrompt();
     EXPECT_EQ(command("Start-KOVA-Com"), "Handling of KOVA communication started\n\nCommand : ");
     // The time request of this poll offers Now; the two signals reach InputMan.
     EXPECT_EQ(command("Call-SDL-Env"),
@@ -539,24 +384,13 @@ TEST_P(SimulatorOnBusTest, KovaSetsNowDeliversSignalsAndReceivesTheSystemsOutput
     EXPECT_TRUE(broker->WaitForLog({"out peer 42001 msg 42101 ", "data \"30.0000\\0\""}));
     EXPECT_EQ(command("Stop-KOVA-Com"), "Handling of KOVA communication stopped\n\nCommand : ");
     EXPECT_EQ(command("Now"), "Now = 30.0000\n\nCommand : ");
-    frontEnd->Send(18101, simulator, Text0("Exit\n"));
-    EXPECT_TRUE(Serve(*frontEnd).Ended);
-    EXPECT_EQ(programStatus(simulator), "0");
+    EXPECT_TRUE(exitDrivenRun());
 }
 
 // A time reply that cannot be read keeps Now and fetches no signal.
 TEST_F(SimulatorOnTcpTest, AnUnreadableKovaTimeReplyKeepsNow) {
-    const std::string script = "run-output \"" + scratch.File("program.out") + "\"\n" + "on joined once do run \"" +
-                               SimulatorProgram() + "\" \"-hub\" \"" + std::to_string(kFrontEndId) + "\"\n" +
-                               "peer 42000 42001\nanswer 42101 \"0 soon 2\"\n";
-    StartBroker(brokerArguments(), script);
-    frontEnd = std::make_unique<BusTool>(transport(), *broker);
-    ASSERT_TRUE(frontEnd->Join(18000, kFrontEndId));
-    const std::uint32_t simulator = Serve(*frontEnd).Simulator;
-    auto command = [&](const std::string& line) {
-        frontEnd->Send(18101, simulator, Text0(line + "\n"));
-        return Serve(*frontEnd).Text();
-    };
+    ASSERT_NO_FATAL_FAILURE(startDrivenRun("peer 42000 42001\nanswer 42101 \"0 soon 2\"\n"));
+    firstPrompt();
     EXPECT_EQ(command("Start-KOVA-Com"), "Handling of KOVA communication started\n\nCommand : ");
     // The value reader names what it could not read.
     EXPECT_EQ(command("Call-SDL-Env"),
@@ -565,7 +399,7 @@ TEST_F(SimulatorOnTcpTest, AnUnreadableKovaTimeReplyKeepsNow) {
     EXPECT_EQ(command("Stop-KOVA-Com"), "Handling of KOVA communication stopped\n\nCommand : ");
     EXPECT_EQ(command("Now"), "Now = 0.0000\n\nCommand : ");
     for (const std::string& line : broker->LogLines()) EXPECT_EQ(line.find("msg 42102 "), std::string::npos) << line;
-    frontEnd->Send(18101, simulator, Text0("Exit\n"));
-    EXPECT_TRUE(Serve(*frontEnd).Ended);
-    EXPECT_EQ(programStatus(simulator), "0");
+    EXPECT_TRUE(exitDrivenRun());
 }
+
+}  // namespace
