@@ -8,45 +8,30 @@
 // The number of transitions of the year is counted once, from a run whose trace
 // shows every transition start; the trace level does not change the run.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "child_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using bench::countTransitionStarts;
+using Run = bench::ChildRun;
 
 // Selects the radio and runs a year of minute ticks.
 constexpr const char* kYear =
     "Output-To sTypeRadioSel InputMan\n"
     "Proceed-Until 31536000\n"
     "Exit\n";
-// The line of the textual trace that begins each transition.
-constexpr const char* kTransitionStart = "*** TRANSITION START";
 
-struct Run {
-    double WallSeconds = 0;
-    double CpuSeconds = 0;  // user and system time of the program
-    long PeakKiB = 0;
-    bool Ok = false;
-};
-
-// The scratch folder of this benchmark process; the program runs in it, so no
-// start-up command file of the caller's folder is read.
+// The scratch folder of this benchmark process.
 const fs::path& scratch() {
-    static const fs::path folder = [] {
-        fs::path path = fs::temp_directory_path() / ("wakeminder_bench_" + std::to_string(getpid()));
-        fs::create_directories(path);
-        return path;
-    }();
+    static const fs::path folder = bench::makeScratchFolder("wakeminder_bench_");
     return folder;
 }
 
@@ -56,45 +41,10 @@ fs::path writeCommands(const std::string& name, const std::string& commands) {
     return path;
 }
 
-double secondsOf(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
-
 // Runs the program with standard input from commands and standard output and
 // error to output.
 Run runProgram(const fs::path& commands, const fs::path& output) {
-    Run run;
-    const int in = open(commands.c_str(), O_RDONLY);
-    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0) return run;
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(scratch().c_str()) != 0) _exit(126);
-        dup2(in, STDIN_FILENO);
-        dup2(out, STDOUT_FILENO);
-        dup2(out, STDERR_FILENO);
-        execl(WAKEMINDER_PROGRAM, WAKEMINDER_PROGRAM, "-nokmt", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(in);
-    close(out);
-    if (child < 0) return run;
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child) return run;
-    run.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.CpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
-    run.PeakKiB = usage.ru_maxrss;
-    run.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
-}
-
-long countTransitionStarts(const fs::path& output) {
-    std::ifstream in(output);
-    long count = 0;
-    for (std::string line; std::getline(in, line);) {
-        if (line == kTransitionStart) ++count;
-    }
-    return count;
+    return bench::runChild({WAKEMINDER_PROGRAM, "-nokmt"}, commands, output, scratch());
 }
 
 // The transitions of the year, from a run at trace level 2 (transition starts
