@@ -58,12 +58,37 @@ int xHubSendOutputReply(i32 receiver, const char* text);
 // Blocks on the bus until a command line is pending in the monitor's command
 // buffer; returns earlier when the Relayhub or the front end is gone.
 void xHubWaitForUiCommand();
-// The source directory the project tool reports; empty when none.
-std::string xHubGetSourceDirectory();
-// Takes the path conversion of symbol references from the environment.
-void xHubGrConvInit();
-// Applies the path conversion to a symbol reference: direction 0 towards the
-// tools, 1 from the editor. Without a conversion the text is unchanged.
-std::string xHubGrConvApply(int direction, const std::string& text);
+// The links to the tools that show the model (nothing while not connected,
+// except the path conversion, which works stand-alone).
+// The SDL editor: its pid, or 0 after a message.
+u32 xHubEditorConnect();
+// Leaves the SDL editor; quiet 1 prints nothing.
+void xHubEditorDisconnect(int quiet);
 // Sends every graphical breakpoint to the SDL editor; quiet 1 prints nothing.
 void xHubSendGrBreakpoints(int quiet);
+// The source directory the project tool reports, with a final '/'; empty when
+// none (asked only while a front end drives the monitor).
+std::string xHubGetSourceDirectory();
+// The Relayhub's installation directory; empty when none.
+std::string xHubGetInstallDirectory();
+// Takes the path conversion of symbol references from the environment.
+void xHubGrConvInit();
+// With set 1 the conversion becomes from -> to (an empty from removes it);
+// then the conversion is listed.
+void xHubGrConvSet(int set, const std::string& from, const std::string& to);
+// Applies the path conversion to a symbol reference: direction 0 towards the
+// tools, 1 from the editor; only the first occurrence is replaced. Without a
+// conversion the text is unchanged.
+std::string xHubGrConvApply(int direction, const std::string& text);
+// A backslash before every double quote and every backslash.
+std::string xEscapeQuotes(const std::string& text);
+// Starts the Viewdeck front end or the environment tool's user interface:
+// the new pid, 0 when it did not start.
+u32 xHubStartViewdeck();
+u32 xHubStartEnvUi();
+// Shows the coverage file in the coverage viewer, started when none runs:
+// the viewer's pid, or 0.
+u32 xHubShowCoverageViewer(const std::string& fileName);
+// The MSC editor with a new diagram for the log (while a log runs, only its
+// window is raised): 1, or 0 after a message.
+int xHubMsceConnect();

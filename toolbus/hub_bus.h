@@ -81,6 +81,11 @@ struct HubBusState {
     std::string KovaReplyData;       // its data, exactly as it came
     u32 CoverageViewerPid = 0;
     u32 EditorPid = 0;
+    // The path conversion of symbol references: both set, or neither.
+    std::optional<std::string> GrConvFrom;
+    std::optional<std::string> GrConvTo;
+    bool ShowSymbolFailed = false;  // a show request failed once; never cleared
+    std::optional<bool> MscePopup;  // KMTMSCTRACEPOPUP is set; read at the first statement drawn
     // The tools whose end (3003) came and which have sent nothing since: a
     // request to one of them is never answered, so none waits for it.
     std::set<u32> EndedTools;
@@ -131,5 +136,3 @@ void xBusDispatch(const HubMessage& message);
 void xEnvInput(const char* text, int withChannel);
 // The KOVA time scheduling of one bus poll.
 void xHubKovaSchedule();
-// Leaves the SDL editor (quietly: nothing printed).
-void xHubEditorDisconnect(int quiet);

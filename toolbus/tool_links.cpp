@@ -1,10 +1,7 @@
-// The links to the environment tool, KOVA, the project tool, the SDL editor
-// and the MSC editor. The environment and KOVA links carry signals as texts:
+// The links to the environment tool and KOVA. They carry signals as texts:
 // the channel's name (KOVA only), the signal's name, the receiver and sender
 // in their raw form and the parameters in the value notation (KOVA's texts
-// in its tool-link form). The editor and project-tool links are not there
-// yet: nothing is sent to them, and no editor, conversion or source directory
-// is ever known.
+// in its tool-link form).
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -330,18 +327,3 @@ void xHubKovaSchedule() {
         xEnvInput(signal->c_str(), 1);
     }
 }
-
-void xHubShowSymbol(const char*) {}
-
-void xHubMsceDrawStatement(const char*) {}
-
-void xHubEditorDisconnect(int /*quiet*/) {}
-
-std::string xHubGetSourceDirectory() { return {}; }
-
-void xHubGrConvInit() {}
-
-// No conversion is ever set.
-std::string xHubGrConvApply(int, const std::string& text) { return text; }
-
-void xHubSendGrBreakpoints(int) {}

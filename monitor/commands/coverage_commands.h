@@ -1,4 +1,5 @@
-// The commands Print-Coverage-Table and Clear-Coverage-Table.
+// The commands Print-Coverage-Table, Clear-Coverage-Table and
+// Show-Coverage-Viewer.
 #pragma once
 
 #include <string>
@@ -8,3 +9,6 @@
 void xCmdPrintCoverageTable(std::string& token);
 // Clear-Coverage-Table: every count back to 0.
 void xCmdClearCoverageTable();
+// Show-Coverage-Viewer: the symbol coverage, and the coverage file shown in
+// the coverage viewer.
+void xCmdShowCoverageViewer();

@@ -15,6 +15,7 @@
 #include "monitor/interpreter/run_state.h"
 #include "runtime/input/lexer.h"
 #include "runtime/values/value_writer.h"
+#include "toolbus/hub.h"
 
 namespace {
 
@@ -30,6 +31,10 @@ bool openHelpFile(std::ifstream& file, std::string& path) {
         file.open(path);
         return file.is_open();
     };
+    if (HubLink.Connected) {
+        const std::string installation = xHubGetInstallDirectory();
+        if (!installation.empty() && tryPath(installation + "/kmt/kmtdir/wini386/" + kHelpFileName)) return true;
+    }
     if (const char* dir = std::getenv("KMTPVWHELP")) {
         if (tryPath(std::string(dir) + "/" + kHelpFileName)) return true;
     }

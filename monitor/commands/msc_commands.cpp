@@ -48,6 +48,23 @@ void xCmdStartBatchMscLog(std::string& token) {
     xMscLogStart();
 }
 
+void xCmdStartInteractiveMscLog() {
+    if (MscLog.Active != 0) {
+        xPrintString("MSC-Log already started\n");
+        xHubMsceConnect();
+        return;
+    }
+    if (!HubLink.Connected) {
+        xPrintString("No connection with the Relayhub\n");
+        return;
+    }
+    if (xReadMscSymbolLevel() == 0) return;
+    xPrintString("Starting MSC...\n");
+    if (xHubMsceConnect() == 0) return;
+    MscLog.Active = 1;
+    xMscLogStart();
+}
+
 void xCmdListMscLog() {
     if (MscLog.Active == 0) {
         xPrintString("No MSC-Log started\n");

@@ -12,6 +12,8 @@ extern std::string MscLogName;
 // Start-Batch-MSC-Log reads the symbol level and the file name (into the
 // interpreter's token buffer).
 void xCmdStartBatchMscLog(std::string& token);
+// Start-Interactive-MSC-Log: the log drawn in the MSC editor.
+void xCmdStartInteractiveMscLog();
 void xCmdListMscLog();
 void xCmdStopMscLog();
 void xCmdDefineMscTraceChannels();

@@ -1,5 +1,5 @@
-// The commands that switch the environment and KOVA links, while connected to
-// the Relayhub.
+// The commands of the links to other tools, while connected to the Relayhub,
+// and GR-Conversion.
 #pragma once
 
 // Start-SDL-Env and Start-KMT-Env.
@@ -12,3 +12,13 @@ void xCmdStartKovaCom();
 void xCmdStopKovaCom();
 // KOVA-Channel: a channel whose signals go to KOVA; both links on.
 void xCmdKovaChannel();
+// Start-UI: the environment tool's user interface.
+void xCmdStartUI();
+// Start-Viewdeck: a front end that the monitor's output goes to from then on.
+void xCmdStartViewdeck();
+// Connect-To-Editor and Disconnect-Editor: the SDL editor's breakpoint menu
+// and graphical breakpoints.
+void xCmdConnectToEditor();
+void xCmdDisconnectEditor();
+// GR-Conversion: the path conversion of symbol references.
+void xCmdGRConversion();

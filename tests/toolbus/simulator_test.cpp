@@ -240,15 +240,13 @@ TEST_P(SimulatorOnBusTest, TheEndOfTheFrontEndEndsTheRun) {
 
 TEST_F(SimulatorOnTcpTest, HasEveryCommandWhileConnected) {
     startBroker();
-    const std::vector<std::string> notYet = {"Show-Coverage-Viewer", "Start-Interactive-MSC-Log", "Start-UI",
-                                             "Start-Viewdeck",       "Connect-To-Editor",         "Disconnect-Editor"};
-    const std::vector<std::string> links = {"Start-SDL-Env",  "Stop-SDL-Env",  "Call-SDL-Env",
-                                            "Start-KMT-Env",  "Stop-KMT-Env",  "Call-KMT-Env",
-                                            "Start-KOVA-Com", "Stop-KOVA-Com", "KOVA-Channel"};
+    const std::vector<std::string> busOnly = {
+        "Show-Coverage-Viewer", "Start-Interactive-MSC-Log", "Start-UI", "Start-Viewdeck", "Connect-To-Editor",
+        "Disconnect-Editor", "Start-SDL-Env", "Stop-SDL-Env", "Call-SDL-Env", "Start-KMT-Env", "Stop-KMT-Env",
+        "Call-KMT-Env", "Start-KOVA-Com", "Stop-KOVA-Com", "KOVA-Channel", "Set-GR-Trace", "Reset-GR-Trace",
+        "List-GR-Trace-Values"};
     SimulatorProcess program(scratch, {});
-    std::string input = "?\n?\n";
-    for (const std::string& command : notYet) input += command + "\n";
-    program.Type(input + "Exit\n");
+    program.Type("?\n?\nExit\n");
     ASSERT_EQ(program.WaitForExit(), 0);
     const std::string output = program.Output();
     const std::string ask = "Enter a command : ";
@@ -258,21 +256,9 @@ TEST_F(SimulatorOnTcpTest, HasEveryCommandWhileConnected) {
         output.substr(list + ask.size(), output.find(": ", list + ask.size()) - list - ask.size()));
     std::vector<std::string> table{std::istream_iterator<std::string>(names), {}};
     EXPECT_EQ(table.size(), 118u);
-    for (const std::string& command : notYet) {
+    for (const std::string& command : busOnly) {
         EXPECT_NE(std::find(table.begin(), table.end(), command), table.end()) << command;
     }
-    for (const std::string& command : links) {
-        EXPECT_NE(std::find(table.begin(), table.end(), command), table.end()) << command;
-    }
-    for (const char* name : {"Set-GR-Trace", "Reset-GR-Trace", "List-GR-Trace-Values"}) {
-        EXPECT_NE(std::find(table.begin(), table.end(), name), table.end()) << name;
-    }
-    std::size_t refusals = 0;
-    for (std::size_t at = output.find("Command not implemented in this version.\n"); at != std::string::npos;
-         at = output.find("Command not implemented in this version.\n", at + 1)) {
-        ++refusals;
-    }
-    EXPECT_EQ(refusals, notYet.size());
 }
 
 struct LossCase {
