@@ -92,6 +92,37 @@ TEST(HubMessageNumbers, FollowTheReplyRule) {
     EXPECT_FALSE(xHubIsRequest(3003));
 }
 
+struct ConversionCase {
+    std::string From, To;
+    int Direction;
+    std::string Text, Converted;
+};
+
+TEST(GrConversion, ReplacesTheFirstOccurrenceEitherWay) {
+    const std::vector<ConversionCase> cases = {
+        {"/opt/", "/home/u/", 0, "#KMTREF(SDL,/opt/a/opt/b.spr,1)", "#KMTREF(SDL,/home/u/a/opt/b.spr,1)"},
+        {"/opt/", "/home/u/", 1, "#KMTREF(SDL,/home/u/a.spr,1)", "#KMTREF(SDL,/opt/a.spr,1)"},
+        {"/opt/", "/home/u/", 0, "#KMTREF(SDL,/srv/a.spr,1)", "#KMTREF(SDL,/srv/a.spr,1)"},
+        // An empty to-text strips the directory, and is found at the start the other way.
+        {"/opt/", "", 0, "x/opt/a", "xa"},
+        {"/opt/", "", 1, "a", "/opt/a"},
+    };
+    for (const ConversionCase& c : cases) {
+        HubBus = {};
+        xHubGrConvSet(1, c.From, c.To);
+        EXPECT_EQ(xHubGrConvApply(c.Direction, c.Text), c.Converted) << c.From << " " << c.To << " " << c.Text;
+    }
+    xHubGrConvSet(1, "", "");
+    EXPECT_EQ(xHubGrConvApply(0, "/opt/a"), "/opt/a");
+}
+
+TEST(GrConversion, QuotesAndBackslashesAreEscaped) {
+    EXPECT_EQ(xEscapeQuotes("plain"), "plain");
+    EXPECT_EQ(xEscapeQuotes("a\"b\\c"), "a\\\"b\\\\c");
+    EXPECT_EQ(xEscapeQuotes("ends in \\"), "ends in \\\\");
+    EXPECT_EQ(xEscapeQuotes(std::string(20000, '"')).size(), 40000u);
+}
+
 struct LineCase {
     u32 Message;
     u32 Sender;

@@ -59,6 +59,8 @@ std::vector<std::string> FramesFrom(const BrokerProcess& broker, std::uint32_t i
     return lines;
 }
 
+std::string Logged(const std::string& text) { return broker::Escape(Text0(text)); }
+
 std::string NextSignalText(BusTool& tool) {
     while (auto frame = tool.Receive()) {
         if (frame->Message == 26001) return TextOf(*frame);
@@ -120,6 +122,15 @@ std::string BusRunTest::programOutput() const {
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+std::vector<std::string> BusRunTest::dataTo(std::uint32_t peer, std::uint32_t message) const {
+    std::vector<std::string> data;
+    const std::string head = "out peer " + std::to_string(peer) + " msg " + std::to_string(message) + " ";
+    for (const std::string& line : broker->LogLines()) {
+        if (line.rfind(head, 0) == 0) data.push_back(line.substr(line.find(" data ") + 6));
+    }
+    return data;
 }
 
 void SimulatorOnBusTest::startUntracedRun(SimulatorProcess& program) {

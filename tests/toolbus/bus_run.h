@@ -50,6 +50,9 @@ void ExpectFrame(const std::optional<broker::Frame>& frame, std::uint32_t sender
 // log that came in with the program's id as its sender.
 std::vector<std::string> FramesFrom(const BrokerProcess& broker, std::uint32_t id);
 
+// A text that a tool is sent, as the broker's log shows its data.
+std::string Logged(const std::string& text);
+
 // The environment tool that the test plays: the first 26001 that reaches it.
 std::string NextSignalText(BusTool& tool);
 
@@ -75,6 +78,9 @@ protected:
     // The exit status of the program that the Relayhub started (its id is its pid).
     std::string programStatus(std::uint32_t simulator) const;
     std::string programOutput() const;
+    // The data of every message of that number that reached the scripted
+    // peer, in order, as the broker's log shows it.
+    std::vector<std::string> dataTo(std::uint32_t peer, std::uint32_t message) const;
 
     std::unique_ptr<BusTool> frontEnd;
     std::uint32_t simulator = 0;  // the id of the driven program, known at its first prompt

@@ -240,11 +240,24 @@ TEST_P(SimulatorOnBusTest, TheEndOfTheFrontEndEndsTheRun) {
 
 TEST_F(SimulatorOnTcpTest, HasEveryCommandWhileConnected) {
     startBroker();
-    const std::vector<std::string> busOnly = {
-        "Show-Coverage-Viewer", "Start-Interactive-MSC-Log", "Start-UI", "Start-Viewdeck", "Connect-To-Editor",
-        "Disconnect-Editor", "Start-SDL-Env", "Stop-SDL-Env", "Call-SDL-Env", "Start-KMT-Env", "Stop-KMT-Env",
-        "Call-KMT-Env", "Start-KOVA-Com", "Stop-KOVA-Com", "KOVA-Channel", "Set-GR-Trace", "Reset-GR-Trace",
-        "List-GR-Trace-Values"};
+    const std::vector<std::string> busOnly = {"Show-Coverage-Viewer",
+                                              "Start-Interactive-MSC-Log",
+                                              "Start-UI",
+                                              "Start-Viewdeck",
+                                              "Connect-To-Editor",
+                                              "Disconnect-Editor",
+                                              "Start-SDL-Env",
+                                              "Stop-SDL-Env",
+                                              "Call-SDL-Env",
+                                              "Start-KMT-Env",
+                                              "Stop-KMT-Env",
+                                              "Call-KMT-Env",
+                                              "Start-KOVA-Com",
+                                              "Stop-KOVA-Com",
+                                              "KOVA-Channel",
+                                              "Set-GR-Trace",
+                                              "Reset-GR-Trace",
+                                              "List-GR-Trace-Values"};
     SimulatorProcess program(scratch, {});
     program.Type("?\n?\nExit\n");
     ASSERT_EQ(program.WaitForExit(), 0);
@@ -385,6 +398,71 @@ TEST_F(SimulatorOnTcpTest, AnUnreadableKovaTimeReplyKeepsNow) {
     EXPECT_EQ(command("Stop-KOVA-Com"), "Handling of KOVA communication stopped\n\nCommand : ");
     EXPECT_EQ(command("Now"), "Now = 0.0000\n\nCommand : ");
     for (const std::string& line : broker->LogLines()) EXPECT_EQ(line.find("msg 42102 "), std::string::npos) << line;
+    EXPECT_TRUE(exitDrivenRun());
+}
+
+// A command line that KOVA sends while its time request waits stops the
+// monitor inside that wait, as an interrupt does: the line runs at once, and
+// the monitor then reads the front end's commands until one lets the
+// simulation go on. KOVA's answer, which has come meanwhile, sets Now only then.
+TEST_P(SimulatorOnBusTest, AKovaCommandLineRunsTheMonitorWhileTheTimeRequestWaits) {
+    const std::string kova =
+        "peer 42000 42001\nanswer 42101 none\n"
+        "on received 42101 once do send 18101 \"Now\\n\"; pause 100; reply 42101 \"0 30.0000 0\"\n";
+    ASSERT_NO_FATAL_FAILURE(startDrivenRun(kova));
+    firstPrompt();
+    EXPECT_EQ(command("Start-KOVA-Com"), "Handling of KOVA communication started\n\nCommand : ");
+    // The time request of the turn after the transition.
+    EXPECT_EQ(command("Next-Transition"), kFirstTransition +
+                                              "\nExecution interrupted by user\nPId    : InputMan:1\n"
+                                              "State  : start state \nNow    : 0.0000\nNow = 0.0000\n\nCommand : ");
+    ASSERT_TRUE(broker->WaitForLog({"msg 42201 sender 42001 "}));
+    EXPECT_EQ(command("Now"), "Now = 0.0000\n\nCommand : ");
+    EXPECT_EQ(command("Stop-KOVA-Com"), "Handling of KOVA communication stopped\n\nCommand : ");
+    // The run command ends the wait; the monitor stops again in the same turn.
+    EXPECT_EQ(command("Next-Transition"), "\nCommand : ");
+    EXPECT_EQ(command("Now"), "Now = 30.0000\n\nCommand : ");
+    EXPECT_EQ(dataTo(42001, 42101), std::vector<std::string>{Logged("0.0000")});
+    EXPECT_EQ(dataTo(42001, 18201), std::vector<std::string>{Logged("0")});
+    EXPECT_TRUE(exitDrivenRun());
+}
+
+// With both links on, a signal on a listed channel goes to KOVA with the
+// channel's name first, every other one to the environment tool. KOVA answers
+// each time request with the time it was offered.
+TEST_P(SimulatorOnBusTest, KovaChannelSplitsTheSignalsBetweenKovaAndTheEnvironmentTool) {
+    const std::string kova =
+        "peer 42000 42001\nanswer 42101 none\n"
+        "on received 42101 \"0.0000\" do reply 42101 \"0 0.0000 0\"\n"
+        "on received 42101 \"60.0000\" do reply 42101 \"0 60.0000 0\"\n";
+    ASSERT_NO_FATAL_FAILURE(startDrivenRun(kova));
+    firstPrompt();
+    BusTool environment(transport(), *broker);
+    ASSERT_TRUE(environment.Join(27000, kToolId));
+    const std::string bothStarted =
+        "Handling of KOVA communication started\nHandling of SDL environment started\n\nCommand : ";
+    EXPECT_EQ(command("Set-Trace 0"), "Default trace set to 0\n\nCommand : ");
+    EXPECT_EQ(command("KOVA-Channel Speaker"), bothStarted);
+    EXPECT_EQ(command("KOVA-Channel InputReceived"), bothStarted);
+    // Listed already, by any case of its name: the list, newest first.
+    EXPECT_EQ(command("KOVA-Channel speaker"), "Channel already in list: InputReceived Speaker\n\nCommand : ");
+    // The start transitions; TimeUpdater's time goes to the environment tool.
+    EXPECT_EQ(command("Proceed-To-Timer"), "\nCommand : ");
+    const std::string from = std::to_string(simulator) + " 2";
+    EXPECT_EQ(NextSignalText(environment), "iTimeToShow 0 0 " + from + " 0 0");
+    // ActualAlarm:1 (record 5) sounds the buzzer at volume 2 on the Speaker
+    // channel; a minute on, the time shows 0:01.
+    EXPECT_EQ(command("Assign-Value (ActualAlarm) BuzzerIsOn true"),
+              "Value assigned\nBuzzerIsOn (boolean) = true\n\nCommand : ");
+    EXPECT_EQ(command("Output-To sBuzzerVolume 2 InputMan"),
+              "Signal sBuzzerVolume was sent to InputMan:1 from env:1\n\nCommand : ");
+    EXPECT_EQ(command("Proceed-To-Timer"), "\nCommand : ");
+    EXPECT_EQ(NextSignalText(environment), "iTimeToShow 0 0 " + from + " 0 1");
+    EXPECT_EQ(dataTo(42001, 42103),
+              std::vector<std::string>{Logged("Speaker aBuzzerOn 0 0 " + std::to_string(simulator) + " 5 2")});
+    // The broadcasts reach KOVA too, as every client: only the two times.
+    EXPECT_EQ(dataTo(42001, 26001), (std::vector<std::string>{Logged("iTimeToShow 0 0 " + from + " 0 0"),
+                                                              Logged("iTimeToShow 0 0 " + from + " 0 1")}));
     EXPECT_TRUE(exitDrivenRun());
 }
 

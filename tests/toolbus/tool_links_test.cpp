@@ -20,22 +20,7 @@ using namespace wmtest;
 const std::string kTask1 = "#KMTREF(SDL,/opt/wakeminder/Wakeminder/TimeUpdater.spr(1),122(60,20),1,1)";
 const std::string kTask2 = "#KMTREF(SDL,/opt/wakeminder/Wakeminder/TimeUpdater.spr(1),125(60,35),1,1)";
 
-class ToolLinksTest : public SimulatorOnTcpTest {
-protected:
-    // The data of every message of that number that reached the scripted peer,
-    // in order, as the broker's log escapes it.
-    std::vector<std::string> dataTo(std::uint32_t peer, std::uint32_t message) const {
-        std::vector<std::string> data;
-        const std::string head = "out peer " + std::to_string(peer) + " msg " + std::to_string(message) + " ";
-        for (const std::string& line : broker->LogLines()) {
-            if (line.rfind(head, 0) == 0) data.push_back(line.substr(line.find(" data ") + 6));
-        }
-        return data;
-    }
-};
-
-// What a tool is sent as it appears in the broker's log.
-std::string Logged(const std::string& text) { return broker::Escape(Text0(text)); }
+using ToolLinksTest = SimulatorOnTcpTest;
 
 // Undoes a backslash before any character; the broker's log escapes a few more.
 std::string Unescaped(const std::string& text) {
@@ -300,6 +285,22 @@ TEST_F(ToolLinksTest, ToolsThatDoNotStartAreReported) {
                           "\n\nUnable to start coverage viewer.\n\nCommand : Starting MSC...\n"
                           "\nCould not start MSC editor.\n\nCommand : No MSC-Log started\n\n"
                           "Command : Simulation terminated\n");
+}
+
+TEST_F(ToolLinksTest, HelpIsFoundInTheRelayhubsInstallationDirectory) {
+    environment.Unset("KMTPVWHELP");
+    environment.Unset("KMTDIR");
+    const std::string help = scratch.File("installed/kmt/kmtdir/wini386");
+    std::filesystem::create_directories(help);
+    std::filesystem::copy_file(std::filesystem::path(SimulatorProgram()).parent_path() / "help_pvw.hlp",
+                               help + "/help_pvw.hlp");
+    startBroker("install-dir \"" + scratch.File("installed") + "\"\n");
+    SimulatorProcess program(scratch, {});
+    program.Type("Help Now\nExit\n");
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_EQ(program.Output(), kConnected + kWelcome +
+                                    "\nCommand : \nNow\nPrints the current simulation time.\n\n"
+                                    "Command : Simulation terminated\n");
 }
 
 }  // namespace
