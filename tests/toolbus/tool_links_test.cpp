@@ -97,6 +97,21 @@ TEST_F(ToolLinksTest, AFailedShowIsReportedOnceAndNoProjectToolIsNotAsked) {
     EXPECT_TRUE(exitDrivenRun());
 }
 
+TEST_F(ToolLinksTest, ALongReferenceGoesOutWhole) {
+    const std::string directory = "/" + std::string(12000, 'd') + "/";
+    environment.Set("KMTGRCONVFROMDIR", "/opt/wakeminder/");
+    environment.Set("KMTGRCONVTODIR", directory);
+    ASSERT_NO_FATAL_FAILURE(startDrivenRun("peer 5000 5001\n"));
+    firstPrompt();
+    command("Next-Symbol");
+    EXPECT_EQ(command("Show-Next-Symbol"), "\nCommand : ");
+    std::string converted = kTask1;
+    converted.replace(converted.find("/opt/wakeminder/"), 16, directory);
+    const std::string text = Text0("\"" + converted + "\" 0");
+    EXPECT_TRUE(broker->WaitForLog({"out peer 5001 msg 5104 ", " length " + std::to_string(text.size()) + " "}));
+    EXPECT_TRUE(exitDrivenRun());
+}
+
 TEST_F(ToolLinksTest, WithoutAProjectToolNothingIsShownAndTheRunGoesOn) {
     // The source directory is not asked for at the first stop either.
     ASSERT_NO_FATAL_FAILURE(startDrivenRun());
@@ -177,6 +192,17 @@ TEST_F(ToolLinksTest, TheEditorsMenuSetsAndRemovesGraphicalBreakpoints) {
     EXPECT_TRUE(exitDrivenRun());
 }
 
+TEST_F(ToolLinksTest, TheEndOfTheProgramRemovesTheEditorsMenu) {
+    ASSERT_NO_FATAL_FAILURE(startDrivenRun("peer 6000 6001 stopped\nanswer 6112 \"0 1\"\n"));
+    firstPrompt();
+    EXPECT_EQ(command("Connect-To-Editor"), "Editor connected\n\nCommand : ");
+    EXPECT_EQ(command("Connect-To-Editor"), "Editor already connected\n\nCommand : ");
+    EXPECT_TRUE(exitDrivenRun());
+    EXPECT_EQ(dataTo(6001, 6112), (std::vector<std::string>{Logged("0 0"), Logged("0 1")}));
+    const std::vector<std::string> removals = dataTo(6001, 3152);
+    EXPECT_EQ(removals, (std::vector<std::string>{Logged("\"&Breakpoints\""), Logged("\"&Breakpoints\"")}));
+}
+
 TEST_F(ToolLinksTest, TheMscEditorDrawsTheStatementsOfTheBatchLog) {
     const std::string commands = "Next-Transition\nNext-Transition\nNext-Transition\nStop-MSC-Log\n";
     SimulatorProcess batch(scratch, {"-nokmt"}, "batch");
@@ -212,6 +238,26 @@ TEST_F(ToolLinksTest, TheMscEditorDrawsTheStatementsOfTheBatchLog) {
     const std::vector<std::string> shown = dataTo(7001, 4111);
     EXPECT_EQ(shown.size(), dataTo(7001, 4106).size());
     EXPECT_EQ(shown.front(), Logged("5 9 0 0"));
+    EXPECT_TRUE(exitDrivenRun());
+}
+
+TEST_F(ToolLinksTest, ThePopupSettingShowsEachEventAndTheEditorsEndStopsTheLog) {
+    environment.Set("KMTMSCTRACEPOPUP", "1");
+    ASSERT_NO_FATAL_FAILURE(startDrivenRun(
+        "peer 7000 7001 stopped\nanswer 7103 \"0 5\"\nanswer 4106 \"0 9\"\non received 3160 do send 3003\n"));
+    firstPrompt();
+    EXPECT_EQ(command("Start-Interactive-MSC-Log 0"), "Starting MSC...\n\nCommand : ");
+    command("Next-Transition");
+    const std::vector<std::string> shown = dataTo(7001, 4111);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), Logged("5 9"));
+    // Asked again, the editor's window is raised; then the editor ends.
+    EXPECT_EQ(command("Start-Interactive-MSC-Log"), "MSC-Log already started\n\nCommand : ");
+    const auto print = frontEnd->Receive();
+    ASSERT_TRUE(print);
+    EXPECT_EQ(TextOf(*print), "\nMSC-Log stopped since the connected MSCE has stopped.\n");
+    frontEnd->Answer(*print);
+    EXPECT_EQ(command("List-MSC-Log"), "No MSC-Log started\n\nCommand : ");
     EXPECT_TRUE(exitDrivenRun());
 }
 
