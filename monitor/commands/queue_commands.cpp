@@ -186,8 +186,8 @@ void showSymbol(const char* reference, int (*showInEditor)(), const char* none) 
 
 void xCmdSetTimer() { setOrResetTimer(true); }
 void xCmdResetTimer() { setOrResetTimer(false); }
-void xCmdShowNextSymbol() { showSymbol(CurrentSymbolRef, xShowCurrentSymbolInEditor, "No next symbol\n"); }
-void xCmdShowPreviousSymbol() { showSymbol(PreviousSymbolRef, xShowPreviousSymbolInEditor, "No previous symbol\n"); }
+void xCmdShowNextSymbol() { showSymbol(xCurrentSymbolRef(), xShowCurrentSymbolInEditor, "No next symbol\n"); }
+void xCmdShowPreviousSymbol() { showSymbol(xPreviousSymbolRef(), xShowPreviousSymbolInEditor, "No previous symbol\n"); }
 
 void xCmdShowCLineNumber() {
     if (CFile == nullptr) {

@@ -231,8 +231,19 @@ void commandLoop() {
     xDefaultScope();
     xShowScope(0);
     commandLoop();
+    xRefreshRunWatch();
     delayStartSymbol();
     MonitorRun.InMonitor = 0;
+}
+
+// The turn while anything is watched: the stop decision, then the delay of the
+// next start symbol.
+[[gnu::noinline]] void watchedTurn() {
+    if (mustStop()) {
+        stopForCommands();
+        return;
+    }
+    delayStartSymbol();
 }
 
 }  // namespace
@@ -252,14 +263,15 @@ void xInitMonitor() {
     SavingStateFile = 0;
     RestoringStateFile = 0;
     StepControl.ProceedUntil = MaxTime;
+    RunWatch = {};
     xClearBreakpoints();
     xBuildCommandTable();
 }
 
 void xMonitor() {
-    if (mustStop()) {
-        stopForCommands();
+    if ((ErrorStop | RunWatch.Armed | static_cast<int>(MonitorRun.StopRequested)) == 0 &&
+        xLessTime(xQueues.Now, RunWatch.Until)) {
         return;
     }
-    delayStartSymbol();
+    watchedTurn();
 }

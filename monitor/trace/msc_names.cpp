@@ -357,12 +357,12 @@ void xMscWriteNow() {
 
 void xMscWriteTail() {
     xMscWriteNow();
-    writeReference(CurrentSymbolRef);
+    writeReference(xCurrentSymbolRef());
 }
 
 void xMscWriteTail2() {
     xMscWriteNow();
-    writeReference(PreviousSymbolRef);
+    writeReference(xPreviousSymbolRef());
 }
 
 // ---------------------------------------------------------------------------

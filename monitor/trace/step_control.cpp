@@ -7,6 +7,7 @@
 #include "monitor/interpreter/run_state.h"
 #include "monitor/scope/running_unit.h"
 #include "monitor/trace/breakpoints.h"
+#include "monitor/trace/delays.h"
 #include "runtime/input/lexer.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/kernel_events.h"
@@ -14,6 +15,7 @@
 #include "toolbus/hub.h"
 
 StepControlRec StepControl;
+RunWatchRec RunWatch;
 
 SdlTime xGetProceedUntilTime() { return StepControl.ProceedUntil; }
 
@@ -30,6 +32,40 @@ bool countDown(i32& count) {
 }
 
 }  // namespace
+
+namespace {
+
+bool stepCounting() {
+    const StepControlRec& s = StepControl;
+    return s.StepSymbolCount != 0 || s.StepStatementCount != 0 || s.NextSymbolCount != 0 ||
+           s.NextStatementCount != 0 || s.FinishPending;
+}
+
+bool anyBreakpoint() {
+    const BreakpointListsRec& b = BreakpointLists;
+    return !b.VariableBreakpoints.empty() || !b.AtBreakpoints.empty() || !b.TransitionBreakpoints.empty() ||
+           !b.OutputBreakpoints.empty();
+}
+
+// Proceed-Until and Go-Forever end only at their limit; every other mode
+// (and none) may end at any turn.
+bool runModeWatched() {
+    if (MonitorRun.ProceedMode == ProceedModeCode::Until) return false;
+    return MonitorRun.ProceedMode != ProceedModeCode::None || !MonitorRun.GoForever;
+}
+
+bool keysWatched() {
+    return UiCommand.Pending || HubLink.ViewdeckPid != 0 || (MonitorRun.KeyPolling && xConsoleIsTerminal);
+}
+
+}  // namespace
+
+void xRefreshRunWatch() {
+    const bool armed = MonitorRun.Interrupt || HubLink.Connected != 0 || keysWatched() || anyBreakpoint() ||
+                       stepCounting() || MonitorRun.NextVisible || PerformanceSimulationOn != 0 || runModeWatched();
+    RunWatch.Armed = armed ? 1 : 0;
+    RunWatch.Until = MonitorRun.ProceedMode == ProceedModeCode::Until ? StepControl.ProceedUntil : MaxTime;
+}
 
 void xClearStepCounters() {
     StepControl.StepSymbolCount = 0;

@@ -16,14 +16,14 @@
 #include "runtime/values/value_writer.h"
 #include "toolbus/hub.h"
 
-const char* PreviousSymbolRef = "";
+xSymbolPosition PreviousSymbol = xFixedSymbol("");
 const char* CFile = nullptr;
 i32 CLine = 0;
 i32 BetweenTransitions = 1;
 
 namespace {
 
-constexpr const char* kNoSymbol = " ";
+const xSymbolPosition kNoSymbol = xFixedSymbol(" ");
 
 // The GR level stored at the process node, else nearest above it.
 i32 storedGRLevel(const ProcessNode* process) {
@@ -68,49 +68,65 @@ MonitorTokenCode readPathToken(std::string& text, int count, const char* const t
     return token;
 }
 
-// Shows CurrentSymbolRef in the project tool at GR level 1 or more.
+// Shows the current symbol in the project tool at GR level 1 or more.
 void showDecisionSymbol() {
-    if (xGRTraceLevel(nullptr) >= 1) xHubShowSymbol(CurrentSymbolRef);
+    if (xGRTraceLevel(nullptr) >= 1) xHubShowSymbol(xCurrentSymbolRef());
+}
+
+// The coverage count of a statement: in the counters of its owner's diagram.
+void countSymbol(u32* counters, i32 maxSymbolNo, i32 symbolNo) {
+    if (counters != nullptr && symbolNo >= 0 && symbolNo <= maxSymbolNo) ++counters[symbolNo];
+}
+
+// The step hook's full path, taken while the watch of the run is armed or a
+// runtime error waits: delays, the stop test and the project tool's symbol.
+[[gnu::noinline]] int watchedStep(ProcessInstance* instance, i32 symbolNo, int isSymbolStart) {
+    if (PerformanceSimulationOn) xDelaySymbol(symbolNo);
+    const int stop = xMonitorShouldStop(symbolNo, isSymbolStart);
+    if (showsEverySymbol(instance)) xHubShowSymbol(xCurrentSymbolRef());
+    if (stop == 0) return 0;
+    markSuspended(xRunningUnit(instance), symbolNo);
+    return 1;
 }
 
 }  // namespace
 
 void xInitStepPosition() {
-    PreviousSymbolRef = "";
-    CurrentSymbolRef = kNoSymbol;
+    PreviousSymbol = xFixedSymbol("");
+    CurrentSymbol = kNoSymbol;
     CFile = nullptr;
     CLine = 0;
     BetweenTransitions = 1;
 }
 
 void xSetCurrentSymbol(ProcessInstance* instance, i32 symbolNo) {
-    const UnitTables tables = xUnitTables(xRunningOwner(instance));
     CurrentSymbolNo = symbolNo;
-    i32 kind = 0;
-    CurrentSymbolRef = tables.SymbolRefFn != nullptr ? tables.SymbolRefFn(symbolNo, &kind) : "";
-    if (tables.SymbolCounters != nullptr && symbolNo >= 0 && symbolNo <= tables.MaxSymbolNo) {
-        ++tables.SymbolCounters[symbolNo];
+    if (xRunsOwnProcess(instance)) {
+        const ProcessNode* const process = instance->Node;
+        CurrentSymbol = {process, symbolNo, nullptr};
+        countSymbol(process->SymbolCounters, process->MaxSymbolNo, symbolNo);
+        return;
     }
+    const SymbolNode* const owner = xRunningUnitOwner(instance);
+    CurrentSymbol = {owner, symbolNo, nullptr};
+    const UnitTables tables = xUnitTables(owner);
+    countSymbol(tables.SymbolCounters, tables.MaxSymbolNo, symbolNo);
 }
 
 int xStepHook(ProcessInstance* instance, const char* cFile, i32 cLine, i32 symbolNo, int isSymbolStart) {
-    PreviousSymbolRef = CurrentSymbolRef;
+    PreviousSymbol = CurrentSymbol;
     xSetCurrentSymbol(instance, symbolNo);
     CFile = cFile;
     CLine = cLine;
     BetweenTransitions = 0;
-    if (PerformanceSimulationOn) xDelaySymbol(symbolNo);
-    const int stop = xMonitorShouldStop(symbolNo, isSymbolStart);
-    if (showsEverySymbol(instance)) xHubShowSymbol(CurrentSymbolRef);
-    if (stop == 0) return 0;
-    markSuspended(xRunningUnit(instance), symbolNo);
-    return 1;
+    if ((ErrorStop | RunWatch.Armed) == 0) return 0;
+    return watchedStep(instance, symbolNo, isSymbolStart);
 }
 
 void xSymbolAt(i32 symbolNo) {
-    PreviousSymbolRef = CurrentSymbolRef;
+    PreviousSymbol = CurrentSymbol;
     if (symbolNo < 0) {
-        CurrentSymbolRef = kNoSymbol;
+        CurrentSymbol = kNoSymbol;
         BetweenTransitions = 1;
         return;
     }
@@ -123,30 +139,30 @@ void xSymbolAt(i32 symbolNo) {
 void xComputeNextSymbol() {
     ProcessInstance* const first = xFirstReady();
     if (first == nullptr) {
-        CurrentSymbolRef = kNoSymbol;
+        CurrentSymbol = kNoSymbol;
         return;
     }
     if (xRunsOwnProcess(first) && first->RestartAddress != 0) {
-        CurrentSymbolRef = xOwnerSymbolRef(first->Node, first->RestartAddress);
+        CurrentSymbol = {first->Node, first->RestartAddress, nullptr};
         return;
     }
     const RunningUnit unit = xRunningUnit(first);
     if (*unit.RestartAddress != 0) {
-        CurrentSymbolRef = xUnitSymbolRef(unit, *unit.RestartAddress);
+        CurrentSymbol = {unit.Owner, *unit.RestartAddress, nullptr};
         return;
     }
     if (*unit.State == 0) {
-        CurrentSymbolRef = xUnitSymbolRef(unit, 0);
+        CurrentSymbol = {unit.Owner, 0, nullptr};
         return;
     }
     const SignalRec* const signal = first->Signal;
     const StateNode* const state = xUnitStateNode(unit);
     if (signal == nullptr || signal->Node == &xContSignalNode || state == nullptr || state->Restart == nullptr) {
-        CurrentSymbolRef = kNoSymbol;
+        CurrentSymbol = kNoSymbol;
         return;
     }
     const i32 restart = state->Restart[xSignalColumn(xUnitTables(unit.Declared), signal->Node)];
-    CurrentSymbolRef = restart == 0 ? kNoSymbol : xUnitSymbolRef(unit, restart);
+    CurrentSymbol = restart == 0 ? kNoSymbol : xSymbolPosition{unit.Owner, restart, nullptr};
 }
 
 int xGRTraceLevel(ProcessInstance* instance) {
@@ -170,9 +186,9 @@ void xShowSymbolReference(i32 symbolNo) {
     }
 }
 
-int xShowCurrentSymbolInEditor() { return showInEditor(CurrentSymbolRef); }
+int xShowCurrentSymbolInEditor() { return showInEditor(xCurrentSymbolRef()); }
 
-int xShowPreviousSymbolInEditor() { return showInEditor(PreviousSymbolRef); }
+int xShowPreviousSymbolInEditor() { return showInEditor(xPreviousSymbolRef()); }
 
 void xTraceInformalDecision(const char* questionText) {
     xPrintf("Informal decision: '%s'\n", questionText != nullptr && questionText[0] ? questionText + 1 : "");
@@ -223,6 +239,7 @@ void xAskDecisionPath(int* answer, int count, const i32 symbols[], const char* c
             if (token == xTokName && xMatchName(text.c_str(), "break") == 2) {
                 MonitorRun.Interrupt = 1;  // as if typed: the monitor stops after this step
                 MonitorRun.DecisionBreak = 1;
+                xRefreshRunWatch();
             }
         }
         if (token != xTokEndOfLine && token != xTokEndOfInput) xMonSkipLine();

@@ -6,9 +6,10 @@
 #include "runtime/kernel/kernel_events.h"
 #include "runtime/kernel/records.h"
 
-// The step position. The references point to the static texts of the generated
+// The step position. The references are the static texts of the generated
 // symbol-reference functions.
-extern const char* PreviousSymbolRef;  // "" initially
+extern xSymbolPosition PreviousSymbol;  // "" initially
+inline const char* xPreviousSymbolRef() { return xSymbolText(PreviousSymbol); }
 extern const char* CFile;              // generated source file of the last statement, NULL before any
 extern i32 CLine;
 extern i32 BetweenTransitions;  // 1 initially and after the end of each transition
@@ -23,7 +24,7 @@ int xStepHook(ProcessInstance* instance, const char* cFile, i32 cLine, i32 symbo
 void xSymbolAt(i32 symbolNo);
 // Makes the symbol of the instance's running unit the current one and counts it.
 void xSetCurrentSymbol(ProcessInstance* instance, i32 symbolNo);
-// Sets CurrentSymbolRef to the symbol at which the first ready instance starts
+// Sets CurrentSymbol to the symbol at which the first ready instance starts
 // or resumes.
 void xComputeNextSymbol();
 

@@ -26,5 +26,21 @@ int ErrorStop = 0;
 int TraceSuppress = 0;
 int CreateOverride = 0;
 int MonitorSend = 0;
-const char* CurrentSymbolRef = " ";
+xSymbolPosition CurrentSymbol;
 i32 CurrentSymbolNo = 0;
+
+const char* xSymbolText(const xSymbolPosition& position) {
+    const SymbolNode* const owner = position.Owner;
+    if (owner == nullptr) return position.Text;
+    xSymbolRefFn fn = nullptr;
+    if (xIsProcessKind(owner->Kind)) {
+        fn = static_cast<const ProcessNode*>(owner)->SymbolRefFn;
+    } else if (xIsServiceKind(owner->Kind)) {
+        fn = static_cast<const ServiceNode*>(owner)->SymbolRefFn;
+    } else if (xIsProcedureKind(owner->Kind)) {
+        fn = static_cast<const ProcedureNode*>(owner)->SymbolRefFn;
+    }
+    if (fn == nullptr) return "";
+    i32 kind = 0;
+    return fn(position.Number, &kind);
+}

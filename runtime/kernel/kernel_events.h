@@ -113,10 +113,25 @@ extern int ErrorStop;
 extern int TraceSuppress;   // > 0: kernel actions done on the monitor's behalf are not traced
 extern int CreateOverride;  // 1: Create from the monitor ignores the process's instance limit
 extern int MonitorSend;     // 1 while the monitor sends a signal: the path check is its own
-// The step position that the step hook keeps: the reference of the current
-// symbol (" " when none is known) and its number. Reports and procedure calls read it.
-extern const char* CurrentSymbolRef;
+// A symbol position: a symbol number in the diagram of its owner (a process,
+// service or procedure node, or a type of one), or a fixed text where no
+// symbol is known. The position is kept as the pair and turned into its
+// reference text only when someone reads it.
+struct xSymbolPosition {
+    const SymbolNode* Owner = nullptr;
+    i32 Number = 0;
+    const char* Text = " ";  // the reference when there is no owner
+};
+// The reference of a position: the owner's symbol-reference text ("" when the
+// owner has no symbol-reference function), else the fixed text.
+const char* xSymbolText(const xSymbolPosition& position);
+inline xSymbolPosition xFixedSymbol(const char* text) { return {nullptr, 0, text}; }
+
+// The step position that the step hook keeps: the current symbol (" " when
+// none is known) and its number. Reports and procedure calls read it.
+extern xSymbolPosition CurrentSymbol;
 extern i32 CurrentSymbolNo;
+inline const char* xCurrentSymbolRef() { return xSymbolText(CurrentSymbol); }
 
 // Raises a suppression counter (TraceSuppress, MscSuppress), or two, for its
 // lifetime: the work done meanwhile is not traced.

@@ -91,7 +91,9 @@ void xPrintTransitionContext(ProcessInstance* instance) {
         printUnitStates(instance->Node->StateArray, instance->State, instance->ProcedureStack);
     }
     if (instance->Signal != nullptr) printLine("Input", instance->Signal->Node->Name);
-    if (CurrentSymbolRef != nullptr && std::strlen(CurrentSymbolRef) > 2) printLine("Symbol", CurrentSymbolRef);
+    if (const char* symbol = xCurrentSymbolRef(); symbol != nullptr && std::strlen(symbol) > 2) {
+        printLine("Symbol", symbol);
+    }
     printTraceBack(instance->Node);
     print(kClosingLine);
 }

@@ -428,7 +428,7 @@ void Reset() {
     --MscSuppress;
     --TraceSuppress;
     xQueues.Now = {0, 0};
-    CurrentSymbolRef = " ";
+    CurrentSymbol = xFixedSymbol(" ");
     Calls.clear();
     OnTransition = nullptr;
     EnablingAnswer = 1;

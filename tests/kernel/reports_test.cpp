@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Reports, ContextOfARunningTransitionShowsInputAndSymbol) {
     Create(&Sender);
-    CurrentSymbolRef = "#KMTREF(SDL,sender.spr(1),119(30,40),1,1)";
+    CurrentSymbol = xFixedSymbol("#KMTREF(SDL,sender.spr(1),119(30,40),1,1)");
     const std::string text = printed([] { xOperatorError("Division", "Division by zero"); });
     EXPECT_EQ(text, kError +
                         "\nError in SDL Operator:\n  Division\n  Division by zero\n"

@@ -17,8 +17,8 @@ void noMonitorTurn() {}
 
 // The current symbol and the step hook's position.
 struct StepPosition {
-    const char* Current;
-    const char* Previous;
+    xSymbolPosition Current;
+    xSymbolPosition Previous;
     i32 SymbolNo;
     const char* File;
     i32 Line;
@@ -53,7 +53,7 @@ void Start() {
     Printed([] {
         for (int turn = 0; turn < 4; ++turn) xSchedulerTurn();
     });
-    startPosition = {CurrentSymbolRef, PreviousSymbolRef, CurrentSymbolNo, CFile, CLine, BetweenTransitions};
+    startPosition = {CurrentSymbol, PreviousSymbol, CurrentSymbolNo, CFile, CLine, BetweenTransitions};
 }
 
 void ResetTraceLevels() {
@@ -68,11 +68,12 @@ void ResetTraceLevels() {
     ErrorStop = 0;
     MonitorRun.Interrupt = 0;
     xClearStepCounters();
+    RunWatch = {};
 }
 
 void ResetStepPosition() {
-    CurrentSymbolRef = startPosition.Current;
-    PreviousSymbolRef = startPosition.Previous;
+    CurrentSymbol = startPosition.Current;
+    PreviousSymbol = startPosition.Previous;
     CurrentSymbolNo = startPosition.SymbolNo;
     CFile = startPosition.File;
     CLine = startPosition.Line;

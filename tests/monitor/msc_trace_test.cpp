@@ -122,13 +122,13 @@ protected:
         MonitorTest::SetUp();
         savedNow_ = xQueues.Now;
         savedMonitorNow_ = MonitorRun.MonitorNow;
-        savedCurrent_ = CurrentSymbolRef;
-        savedPrevious_ = PreviousSymbolRef;
+        savedCurrent_ = CurrentSymbol;
+        savedPrevious_ = PreviousSymbol;
         xQueues.Now = {120, 0};
         MonitorRun.InMonitor = 0;
         MonitorRun.MonitorNow = {100, 0};
-        CurrentSymbolRef = kRef;
-        PreviousSymbolRef = kPreviousRef;
+        CurrentSymbol = xFixedSymbol(kRef);
+        PreviousSymbol = xFixedSymbol(kPreviousRef);
         savedSystemName_ = MonitorRun.SystemName;
         MonitorRun.SystemName = "Wakeminder";
         const char* limit = std::getenv("KMTMSCMAXPARAMLENGTH");
@@ -158,8 +158,8 @@ protected:
         std::remove(path_.c_str());
         xQueues.Now = savedNow_;
         MonitorRun.MonitorNow = savedMonitorNow_;
-        CurrentSymbolRef = savedCurrent_;
-        PreviousSymbolRef = savedPrevious_;
+        CurrentSymbol = savedCurrent_;
+        PreviousSymbol = savedPrevious_;
         MonitorRun.SystemName = savedSystemName_;
         WakeminderBlock.MscTraceLevel = -1;
         MonitorRun.InMonitor = 0;
@@ -198,8 +198,8 @@ protected:
 private:
     SdlTime savedNow_{};
     SdlTime savedMonitorNow_{};
-    const char* savedCurrent_ = nullptr;
-    const char* savedPrevious_ = nullptr;
+    xSymbolPosition savedCurrent_;
+    xSymbolPosition savedPrevious_;
     std::optional<std::string> savedLimit_;
     std::string savedSystemName_;
 };

@@ -41,8 +41,8 @@ TEST_F(StepHookTest, HookMovesThePositionAndCountsTheStatement) {
     const u32 before = TimeUpdaterNode.SymbolCounters[11];
     EXPECT_EQ(xStepHook(&t, "time_updater.cpp", 120, 11, 1), 0);
     EXPECT_EQ(xStepHook(&t, "time_updater.cpp", 127, 12, 1), 0);
-    EXPECT_EQ(CurrentSymbolRef, TimeUpdaterRef(12));
-    EXPECT_EQ(PreviousSymbolRef, TimeUpdaterRef(11));
+    EXPECT_EQ(std::string(xCurrentSymbolRef()), TimeUpdaterRef(12));
+    EXPECT_EQ(std::string(xPreviousSymbolRef()), TimeUpdaterRef(11));
     EXPECT_EQ(CurrentSymbolNo, 12);
     EXPECT_STREQ(CFile, "time_updater.cpp");
     EXPECT_EQ(CLine, 127);
@@ -66,21 +66,21 @@ TEST_F(StepHookTest, MarkerAtTheStartAndTheEndOfATransition) {
     const ReadyHead head(&t);
     const u32 before = TimeUpdaterNode.SymbolCounters[3];
     xSymbolAt(3);
-    EXPECT_EQ(CurrentSymbolRef, TimeUpdaterRef(3));
+    EXPECT_EQ(std::string(xCurrentSymbolRef()), TimeUpdaterRef(3));
     EXPECT_EQ(TimeUpdaterNode.SymbolCounters[3], before + 1);
     xStepHook(&t, "time_updater.cpp", 5, 32, 1);
     xSymbolAt(-1);
-    EXPECT_STREQ(CurrentSymbolRef, " ");
-    EXPECT_EQ(PreviousSymbolRef, TimeUpdaterRef(32));
+    EXPECT_STREQ(xCurrentSymbolRef(), " ");
+    EXPECT_EQ(std::string(xPreviousSymbolRef()), TimeUpdaterRef(32));
     EXPECT_EQ(BetweenTransitions, 1);
 }
 
 TEST_F(StepHookTest, SymbolNumbersOutsideTheDiagramCountNothing) {
     ProcessInstance t = TimeUpdaterCopy();
     xStepHook(&t, "time_updater.cpp", 1, TimeUpdaterMaxSymbolNo + 1, 1);
-    EXPECT_STREQ(CurrentSymbolRef, "");
+    EXPECT_STREQ(xCurrentSymbolRef(), "");
     xStepHook(&t, "time_updater.cpp", 1, -1, 1);
-    EXPECT_STREQ(CurrentSymbolRef, "");
+    EXPECT_STREQ(xCurrentSymbolRef(), "");
 }
 
 // One stepping command: how it arms the counters, the isSymbolStart flags of
@@ -128,6 +128,31 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"InterruptStopsAtOnce", [] { MonitorRun.Interrupt = 1; }, {0}, 1}),
     [](const auto& info) { return std::string(info.param.Case); });
 
+// With nothing armed the refreshed watch lets the hook pass every statement;
+// what arms a stop is seen once the watch is refreshed, and a runtime error
+// is seen without a refresh.
+TEST_F(StepHookTest, ARefreshedWatchSeesWhatIsArmed) {
+    ProcessInstance t = TimeUpdaterCopy();
+    MonitorRun.KeyPolling = 0;
+    MonitorRun.GoForever = 1;
+    xRefreshRunWatch();
+    EXPECT_EQ(RunWatch.Armed, 0);
+    EXPECT_EQ(xStepHook(&t, "time_updater.cpp", 1, 20, 1), 0);
+    EXPECT_EQ(TimeUpdaterNode.SymbolCounters[20] > 0, true);
+    StepControl.StepStatementCount = 1;
+    xRefreshRunWatch();
+    EXPECT_EQ(xStepHook(&t, "time_updater.cpp", 1, 21, 1), 1);
+    xClearStepCounters();
+    xRefreshRunWatch();
+    ErrorStop = 1;
+    EXPECT_EQ(xStepHook(&t, "time_updater.cpp", 1, 22, 1), 1);
+    EXPECT_EQ(ErrorStop, 0);
+    MonitorRun.GoForever = 0;
+    MonitorRun.KeyPolling = 1;
+    xRefreshRunWatch();
+    EXPECT_EQ(RunWatch.Armed, 1) << "no run mode: the turn must see an empty system";
+}
+
 TEST_F(StepHookTest, ErrorStopRequestsTheMonitorAndIsCleared) {
     ErrorStop = 1;
     EXPECT_EQ(xMonitorShouldStop(5, 1), 1);
@@ -137,7 +162,7 @@ TEST_F(StepHookTest, ErrorStopRequestsTheMonitorAndIsCleared) {
 
 TEST_F(StepHookTest, NextSymbolIsWhereTheFirstReadyInstanceStartsOrResumes) {
     xComputeNextSymbol();
-    EXPECT_STREQ(CurrentSymbolRef, " ") << "empty ready queue";
+    EXPECT_STREQ(xCurrentSymbolRef(), " ") << "empty ready queue";
     SignalRec button{};
     button.Node = &bMinButtonPressedNode;
     SignalRec other{};
@@ -164,7 +189,7 @@ TEST_F(StepHookTest, NextSymbolIsWhereTheFirstReadyInstanceStartsOrResumes) {
         t.Signal = row.Signal;
         const ReadyHead head(&t);
         xComputeNextSymbol();
-        EXPECT_EQ(CurrentSymbolRef, row.Expected) << row.Case;
+        EXPECT_EQ(std::string(xCurrentSymbolRef()), row.Expected) << row.Case;
     }
 }
 
@@ -225,7 +250,7 @@ TEST_F(StepHookTest, OnlyAReferenceOfTwoCharactersIsShownInTheEditor) {
     EXPECT_EQ(xShowCurrentSymbolInEditor(), 0) << "a blank";
     EXPECT_EQ(xShowPreviousSymbolInEditor(), 0) << "empty";
     const std::string reference = TimeUpdaterRef(5);
-    CurrentSymbolRef = reference.c_str();
+    CurrentSymbol = xFixedSymbol(reference.c_str());
     EXPECT_EQ(xShowCurrentSymbolInEditor(), 1);
 }
 
