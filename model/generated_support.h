@@ -40,6 +40,7 @@ const char* xLookupSymbol(const xSymbolEntry (&table)[N], i32 symbolNo, i32* sym
 
 // Traces an assignment after the new value has been stored.
 inline void xAssigned(ProcessInstance* instance, const char* text, void* variable, const TypeInfo* type) {
+    if (!TraceObserved) return;
     xEvents.TraceAssign(text, variable, type);
     xEvents.MscActionTask(instance, text, variable, type);
 }
@@ -47,8 +48,10 @@ inline void xAssigned(ProcessInstance* instance, const char* text, void* variabl
 // Traces the answer of a decision and gives it back.
 inline bool xDecided(ProcessInstance* instance, bool question) {
     i32 answer = question ? 1 : 0;
-    xEvents.TraceDecision(&answer, &xTI_Boolean);
-    xEvents.MscDecision(instance, &answer, &xTI_Boolean);
+    if (TraceObserved) {
+        xEvents.TraceDecision(&answer, &xTI_Boolean);
+        xEvents.MscDecision(instance, &answer, &xTI_Boolean);
+    }
     return answer != 0;
 }
 

@@ -302,7 +302,9 @@ CommandOutcome xExecuteCommand(const CommandNode* command, std::string& typed) {
     } else if (entry->Handler == nullptr) {
         xPrintString("Command not implemented in this version.\n");
     } else {
-        return entry->Handler(typed);
+        const CommandOutcome outcome = entry->Handler(typed);
+        xPortsMayHaveChanged();
+        return outcome;
     }
     return kContinue;
 }

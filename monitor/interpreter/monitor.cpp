@@ -264,6 +264,7 @@ void xInitMonitor() {
     RestoringStateFile = 0;
     StepControl.ProceedUntil = MaxTime;
     RunWatch = {};
+    TraceObserved = 1;
     xClearBreakpoints();
     xBuildCommandTable();
 }

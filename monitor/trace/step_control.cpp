@@ -8,6 +8,9 @@
 #include "monitor/scope/running_unit.h"
 #include "monitor/trace/breakpoints.h"
 #include "monitor/trace/delays.h"
+#include "monitor/trace/msc_log.h"
+#include "monitor/trace/signal_log.h"
+#include "monitor/trace/trace_levels.h"
 #include "runtime/input/lexer.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/kernel_events.h"
@@ -64,6 +67,10 @@ void xRefreshRunWatch() {
     const bool armed = MonitorRun.Interrupt || HubLink.Connected != 0 || keysWatched() || anyBreakpoint() ||
                        stepCounting() || MonitorRun.NextVisible || PerformanceSimulationOn != 0 || runModeWatched();
     RunWatch.Armed = armed ? 1 : 0;
+    const bool observed = !AllTraceOff || MscLog.Active != 0 || xFirstSignalLog() != nullptr ||
+                          !BreakpointLists.OutputBreakpoints.empty() || MonitorRun.NextVisible ||
+                          HubLink.Connected != 0;
+    TraceObserved = observed ? 1 : 0;
     RunWatch.Until = MonitorRun.ProceedMode == ProceedModeCode::Until ? StepControl.ProceedUntil : MaxTime;
 }
 

@@ -37,7 +37,8 @@ struct RunWatchRec {
 };
 extern RunWatchRec RunWatch;
 
-// Recomputes the watch; called wherever one of its conditions may have been
+// Recomputes the watch, and whether the kernel's trace events are observed
+// (TraceObserved); called wherever one of their conditions may have been
 // armed (each time the monitor lets the run go on, at a decision break).
 void xRefreshRunWatch();
 

@@ -161,7 +161,7 @@ void xComputeNextSymbol() {
         CurrentSymbol = kNoSymbol;
         return;
     }
-    const i32 restart = state->Restart[xSignalColumn(xUnitTables(unit.Declared), signal->Node)];
+    const i32 restart = state->Restart[xListedInputColumn(unit.Declared, signal->Node)];
     CurrentSymbol = restart == 0 ? kNoSymbol : xSymbolPosition{unit.Owner, restart, nullptr};
 }
 

@@ -269,7 +269,7 @@ void countInput(ProcessInstance* instance, StateNode* state, const SymbolNode* d
     if (state == nullptr || state->InputCounters == nullptr) return;
     const UnitTables tables = xUnitTables(declared);
     const i32 column = instance->Signal->Node == &xContSignalNode ? tables.NumberOfInputSignals
-                                                                  : xSignalColumn(tables, instance->Signal->Node);
+                                                                  : xListedInputColumn(declared, instance->Signal->Node);
     if (instance->Signal->Node == &xContSignalNode || column < tables.NumberOfInputSignals) {
         ++state->InputCounters[column];
     }

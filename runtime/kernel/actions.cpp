@@ -5,7 +5,7 @@
 
 namespace {
 
-bool mscOn() { return MscSuppress == 0; }
+bool mscOn() { return xMscEventsOn(); }
 
 bool inStartState(const ServiceInstance* service) {
     return service->State == 0 && service->ProcedureStack == nullptr && service->pREPLY_Waited_For == nullptr;
@@ -273,7 +273,7 @@ void xNextState(ProcessInstance* instance, i32 state) {
             instance->pREPLY_Waited_For = nullptr;
         }
     }
-    xEvents.TraceNextstate(instance, state);
+    if (TraceObserved) xEvents.TraceNextstate(instance, state);
     if (mscOn()) xEvents.MscCondition(instance, state);
 
     if (service != nullptr) {

@@ -16,48 +16,28 @@
 
 namespace {
 
-struct PIdEntry {
-    LocalPIdRec Rec;
-    bool Dead;
-};
-// Each record has its own allocation, so it stays in place as the table grows.
-std::vector<std::unique_ptr<PIdEntry>>& pidTable() {
-    static std::vector<std::unique_ptr<PIdEntry>> table;
-    return table;
-}
-
 // The entry of a handle, NULL for handle 0 and handles never given out.
-PIdEntry* pidEntry(u32 handle) {
-    const auto& table = pidTable();
-    return handle == 0 || handle > table.size() ? nullptr : table[handle - 1].get();
+xPIdEntry* pidEntry(u32 handle) {
+    return handle == 0 || handle > xPIdTable.size() ? nullptr : xPIdTable[handle - 1].get();
 }
 
 u32 newLocalRec(ProcessInstance* instance) {
-    pidTable().push_back(std::make_unique<PIdEntry>(PIdEntry{{instance, 0, 0}, false}));
-    return static_cast<u32>(pidTable().size());
+    xPIdTable.push_back(std::make_unique<xPIdEntry>(xPIdEntry{{instance, 0, 0}, false}));
+    return static_cast<u32>(xPIdTable.size());
 }
 
-bool isLocal(PId p) { return p.NodeNumber == xOwnProcessNumber(); }
+bool isLocal(PId p) { return xIsLocalPId(p); }
 
 }  // namespace
 
+std::vector<std::unique_ptr<xPIdEntry>> xPIdTable;
+
 // ---------------------------------------------------------------------------
 // PIds.
-LocalPIdRec* xLocalRec(PId p) {
-    PIdEntry* const entry = pidEntry(p.Local);
-    if (entry == nullptr || entry->Dead || !isLocal(p)) return nullptr;
-    return &entry->Rec;
-}
 
 const LocalPIdRec* xNamingRec(PId p) {
-    const PIdEntry* const entry = pidEntry(p.Local);
+    const xPIdEntry* const entry = pidEntry(p.Local);
     return entry != nullptr && isLocal(p) ? &entry->Rec : nullptr;
-}
-
-ProcessInstance* xPIdInstance(PId p) {
-    LocalPIdRec* rec = xLocalRec(p);
-    if (rec == nullptr || rec->Instance == nullptr) return nullptr;
-    return rec->Instance->Self.Local == p.Local ? rec->Instance : nullptr;
 }
 
 int xPIdIsStale(PId p) {
@@ -109,7 +89,7 @@ PId xNewProcessInstance(ProcessNode* node, PId parent) {
     if (instance != nullptr) {
         handle = instance->Self.Local;  // the fresh record its release left
         std::memset(static_cast<void*>(instance), 0, size);
-        if (const PIdEntry* entry = pidEntry(handle); entry == nullptr || entry->Dead) handle = newLocalRec(instance);
+        if (const xPIdEntry* entry = pidEntry(handle); entry == nullptr || entry->Dead) handle = newLocalRec(instance);
     } else {
         instance = static_cast<ProcessInstance*>(xAlloc(size));
         handle = newLocalRec(instance);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "runtime/kernel/records.h"
 
@@ -44,7 +45,8 @@ void xAddSymbolNode(SymbolNode* node);
 // Counts the changes of the symbol table (nodes registered with xAddSymbolNode,
 // paths added with xAddEnvPath): what is derived from the table holds while
 // the count stays the same.
-u32 xSymbolTableVersion();
+extern u32 xSymbolTableChanges;
+inline u32 xSymbolTableVersion() { return xSymbolTableChanges; }
 // Whether item is an entry of the NULL-terminated array (a NULL array has none).
 inline bool xInNullTermList(const void* item, SymbolNode* const* array) {
     if (array == nullptr) return false;
@@ -69,14 +71,41 @@ inline int xPIdIsNull(PId p) { return p.NodeNumber == 0 && p.Local == 0 ? 1 : 0;
 inline ProcessInstance* xFirstLiveInstance(const ProcessNode* process) {
     return process->ActiveListHead != nullptr ? *process->ActiveListHead : nullptr;
 }
+// The own node number of PIds: the process id, taken at the first request.
+extern u32 xOwnNodeNumber;  // 0 until then
+u32 xTakeOwnProcessNumber();
+inline u32 xOwnProcessNumber() {
+    const u32 number = xOwnNodeNumber;
+    return number != 0 ? number : xTakeOwnProcessNumber();
+}
+inline bool xIsLocalPId(PId p) { return p.NodeNumber == xOwnProcessNumber(); }
+
+// The table of LocalPIdRecs: handle h names entry h - 1. Each record has its
+// own allocation, so it stays in place as the table grows; a released record
+// is marked dead. Read inline, as every output resolves its sender and receiver.
+struct xPIdEntry {
+    LocalPIdRec Rec;
+    bool Dead;
+};
+extern std::vector<std::unique_ptr<xPIdEntry>> xPIdTable;
+
 // The LocalPIdRec a PId's handle names, or NULL for handle 0 or an unknown handle.
-LocalPIdRec* xLocalRec(PId p);
+inline LocalPIdRec* xLocalRec(PId p) {
+    const u32 index = p.Local - 1;  // handle 0 wraps beyond every entry
+    if (index >= xPIdTable.size() || !xIsLocalPId(p)) return nullptr;
+    xPIdEntry* const entry = xPIdTable[index].get();
+    return entry->Dead ? nullptr : &entry->Rec;
+}
 // The record a PId of this simulator names for its text, also when a restore
 // released it: a PId of an instance that is gone keeps its name. NULL for
 // handle 0, an unknown handle or a PId of another simulator.
 const LocalPIdRec* xNamingRec(PId p);
 // The live instance a PId names: NULL for NULL, foreign, unknown or stale PIds.
-ProcessInstance* xPIdInstance(PId p);
+inline ProcessInstance* xPIdInstance(PId p) {
+    const LocalPIdRec* const rec = xLocalRec(p);
+    if (rec == nullptr || rec->Instance == nullptr) return nullptr;
+    return rec->Instance->Self.Local == p.Local ? rec->Instance : nullptr;
+}
 // 1 when the PId is of this simulator and its record is no longer its instance's Self.
 int xPIdIsStale(PId p);
 // Marks the PId's record dead: its handle is never resolved again, so every
@@ -190,6 +219,18 @@ int xClassifyInput(SymbolNode* signal, ProcessInstance* instance, int priorityOn
 // procedure, PAD of a service or process) and the restart address.
 void xSetRestart(ProcessInstance* instance, SymbolNode* unit, i32 restartAddress);
 void xInputPortAppend(ProcessInstance* instance, SignalRec* signal);
+// Tells the kernel that input ports may have changed outside its output (a
+// command, a restore, the tool bus): what it counted of the environment's
+// port is counted again at the next output to the environment.
+void xPortsMayHaveChanged();
+// The column of a signal among the input signals of a process, service or
+// procedure node: its position, or the column for any other signal (the
+// number of input signals). Remembered per node and signal while the symbol
+// table stays the same.
+i32 xInputColumn(const SymbolNode* unit, const SymbolNode* signal);
+// The same column as far as the list runs: the number of input signals also
+// when a NULL entry ends the list before the signal.
+i32 xListedInputColumn(const SymbolNode* unit, const SymbolNode* signal);
 void xReadyQueueInsert(ProcessInstance* instance, int notBeforeFirst);
 
 // ---------------------------------------------------------------------------

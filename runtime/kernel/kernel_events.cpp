@@ -26,6 +26,7 @@ int ErrorStop = 0;
 int TraceSuppress = 0;
 int CreateOverride = 0;
 int MonitorSend = 0;
+int TraceObserved = 1;
 xSymbolPosition CurrentSymbol;
 i32 CurrentSymbolNo = 0;
 

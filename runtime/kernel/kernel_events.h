@@ -113,6 +113,15 @@ extern int ErrorStop;
 extern int TraceSuppress;   // > 0: kernel actions done on the monitor's behalf are not traced
 extern int CreateOverride;  // 1: Create from the monitor ignores the process's instance limit
 extern int MonitorSend;     // 1 while the monitor sends a signal: the path check is its own
+// 1 while anything may observe the trace events (a textual or GR trace, the
+// MSC log, a signal log, an output breakpoint, Next-Visible, the tool bus).
+// While 0 the kernel and the generated code leave out the events that only
+// these observe: assignments, decisions, outputs, timer sets and resets,
+// timer sends, nextstates. 1 until the monitor has looked.
+extern int TraceObserved;
+extern int MscSuppress;  // kernel.h
+// Whether the MSC events of the kernel are sent.
+inline bool xMscEventsOn() { return MscSuppress == 0 && TraceObserved != 0; }
 // A symbol position: a symbol number in the diagram of its owner (a process,
 // service or procedure node, or a type of one), or a fixed text where no
 // symbol is known. The position is kept as the pair and turned into its

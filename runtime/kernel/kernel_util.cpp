@@ -41,9 +41,11 @@ void* xRealloc(void** block, size_t n) {
     return grown;
 }
 
-u32 xOwnProcessNumber() {
-    static const u32 number = static_cast<u32>(std::labs(platform::ProcessId()));
-    return number;
+u32 xOwnNodeNumber = 0;
+
+u32 xTakeOwnProcessNumber() {
+    xOwnNodeNumber = static_cast<u32>(std::labs(platform::ProcessId()));
+    return xOwnNodeNumber;
 }
 
 namespace {

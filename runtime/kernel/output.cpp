@@ -16,8 +16,9 @@ namespace {
 
 constexpr u32 kEnvPortLimit = 20;
 
-bool isLocal(PId p) { return p.NodeNumber == xOwnProcessNumber(); }
-bool mscOn() { return MscSuppress == 0; }
+bool isLocal(PId p) { return xIsLocalPId(p); }
+bool mscOn() { return xMscEventsOn(); }
+bool traceOn() { return TraceObserved != 0; }
 
 bool isProcess(const SymbolNode* n) { return xIsProcessKind(n->Kind); }
 bool isService(const SymbolNode* n) { return xIsServiceKind(n->Kind); }
@@ -53,6 +54,55 @@ i32 columnOf(const InputColumns& columns, const SymbolNode* signal) {
     while (column < columns.Count && columns.Signals[column] != signal) ++column;
     return column;
 }
+
+// The columns found so far, per unit node and signal. The input signals of a
+// node change only with the symbol table, so an entry holds while
+// xSymbolTableVersion stays the same. Each slot keeps one column; the next
+// pair that maps to the slot takes it over.
+class FoundColumns {
+public:
+    struct Slot {
+        const SymbolNode* Unit;
+        const SymbolNode* Signal;
+        i32 Column;  // columnOf
+        i32 Listed;  // the column within the NULL-terminated list
+    };
+
+    const Slot& of(const SymbolNode* unit, const SymbolNode* signal) {
+        if (version_ != xSymbolTableVersion()) {
+            slots_ = {};
+            version_ = xSymbolTableVersion();
+        }
+        Slot& slot = slots_[slotIndex(unit, signal)];
+        if (slot.Unit != unit || slot.Signal != signal) {
+            const InputColumns columns = inputColumnsOf(unit);
+            slot = {unit, signal, columnOf(columns, signal), listedColumn(columns, signal)};
+        }
+        return slot;
+    }
+
+private:
+    static constexpr std::uintptr_t kSlots = 64;
+
+    static i32 listedColumn(const InputColumns& columns, const SymbolNode* signal) {
+        if (columns.Signals == nullptr) return columns.Count;
+        for (i32 column = 0; column < columns.Count && columns.Signals[column] != nullptr; ++column) {
+            if (columns.Signals[column] == signal) return column;
+        }
+        return columns.Count;
+    }
+
+    static std::uintptr_t slotIndex(const SymbolNode* unit, const SymbolNode* signal) {
+        const std::uintptr_t mixed =
+            (reinterpret_cast<std::uintptr_t>(signal) >> 3) ^ (reinterpret_cast<std::uintptr_t>(unit) >> 5);
+        return (mixed ^ (mixed >> 6)) % kSlots;
+    }
+
+    std::array<Slot, kSlots> slots_{};
+    u32 version_ = 0;
+};
+
+FoundColumns foundColumns;
 
 bool receives(const SymbolNode* unit, const SymbolNode* signal) {
     return xInNullTermList(signal, inputColumnsOf(unit).Signals) != 0;
@@ -293,6 +343,12 @@ ProcessInstance* xPickReceiverInstance(ProcessNode* node, PId sender) {
     return nullptr;
 }
 
+i32 xInputColumn(const SymbolNode* unit, const SymbolNode* signal) { return foundColumns.of(unit, signal).Column; }
+
+i32 xListedInputColumn(const SymbolNode* unit, const SymbolNode* signal) {
+    return foundColumns.of(unit, signal).Listed;
+}
+
 // ---------------------------------------------------------------------------
 // Classification.
 namespace {
@@ -337,12 +393,11 @@ int classifyByService(SymbolNode* signal, ProcessInstance* instance) {
 int classifyInState(StateNode* state, SymbolNode* signal, ProcessInstance* instance, int priorityOnly) {
     for (; state != nullptr; state = state->SuperState) {
         const SymbolNode* owner = state->Parent;
-        const InputColumns columns = inputColumnsOf(owner);
         if (priorityOnly == 0 && signal == &xNoneSignalNode && (state->Flags & xStateSpontaneous) != 0) {
-            xSetRestart(instance, state->Parent, state->Restart[columns.Count + 1]);
+            xSetRestart(instance, state->Parent, state->Restart[inputColumnsOf(owner).Count + 1]);
             return xActionInput;
         }
-        const i32 column = columnOf(columns, signal);
+        const i32 column = xInputColumn(owner, signal);
         int action = state->InputAction[column];
         if (action == xActionEnabling) {
             action = state->EnablingConditionFn != nullptr ? state->EnablingConditionFn(signal, instance) : 0;
@@ -409,7 +464,42 @@ u32 portLength(const xLink& port) {
     return count;
 }
 
+// The length of the environment's port, counted as the output appends to it
+// and trims it. The count holds for the same port with the same first and
+// last record, as long as nothing outside the output has changed a port
+// since (xPortsMayHaveChanged); otherwise the port is counted again.
+class EnvPortLength {
+public:
+    // The length of the port after the output appended the record.
+    u32 afterAppend(const xLink& port, const SignalRec* appended) {
+        const bool known = port_ == &port && epoch_ == changes_ && first_ == port.Suc && last_ == appended->Link.Pre;
+        count_ = known ? count_ + 1 : portLength(port);
+        return count_;
+    }
+    // Records the port as it is now, of the given length.
+    void keep(const xLink& port, u32 count) {
+        port_ = &port;
+        first_ = port.Suc;
+        last_ = port.Pre;
+        count_ = count;
+        epoch_ = changes_;
+    }
+    void forget() { ++changes_; }
+
+private:
+    const xLink* port_ = nullptr;
+    const xLink* first_ = nullptr;
+    const xLink* last_ = nullptr;
+    u32 count_ = 0;
+    u32 epoch_ = 0;
+    u32 changes_ = 1;
+};
+
+EnvPortLength envPortLength;
+
 }  // namespace
+
+void xPortsMayHaveChanged() { envPortLength.forget(); }
 
 void xInputPortAppend(ProcessInstance* instance, SignalRec* signal) {
     xLinkAfter(&signal->Link, instance->InputPort.Pre);
@@ -481,7 +571,7 @@ xOutputOutcome deliverToEnvironment(SignalRec* signal, int depth) {
         xEvents.MscOutput(signal, PathFound, PathBuffer, depth);
         xEvents.MscInputNow(signal);
     }
-    xEvents.TraceOutput(signal);
+    if (traceOn()) xEvents.TraceOutput(signal);
     // The channel is the last path node before the environment, when a path
     // through at least one path node was found.
     if (xEvents.EnvOutput(&signal, depth >= 2 ? PathBuffer[depth - 1] : nullptr) != 0) {
@@ -494,10 +584,13 @@ xOutputOutcome deliverToEnvironment(SignalRec* signal, int depth) {
         return xOutputOutcome::ToEnvironment;
     }
     xLinkAfter(&signal->Link, env->InputPort.Pre);
-    if (portLength(env->InputPort) > kEnvPortLimit) {
+    u32 count = envPortLength.afterAppend(env->InputPort, signal);
+    if (count > kEnvPortLimit) {
         SignalRec* oldest = xSignalOf(xUnlink(env->InputPort.Suc));
         xFreeSignal(&oldest);
+        --count;
     }
+    envPortLength.keep(env->InputPort, count);
     return xOutputOutcome::ToEnvironment;
 }
 
@@ -513,7 +606,7 @@ xOutputOutcome deliverLocally(SignalRec* signal, int depth, bool keepDiscarded) 
         receiver->Signal = signal;
         xReadyQueueInsert(receiver, 1);
         mscOutput(signal, depth);
-        xEvents.TraceOutput(signal);
+        if (traceOn()) xEvents.TraceOutput(signal);
         xEvents.ComputeNextSymbol();
         return xOutputOutcome::Queued;
     }
@@ -521,15 +614,17 @@ xOutputOutcome deliverLocally(SignalRec* signal, int depth, bool keepDiscarded) 
     if (action == xActionSave || toItself) {
         xInputPortAppend(receiver, signal);
         mscOutput(signal, depth);
-        xEvents.TraceOutput(signal);
+        if (traceOn()) xEvents.TraceOutput(signal);
         return xOutputOutcome::Saved;
     }
     if (mscOn()) {
         xEvents.MscOutput(signal, PathFound, PathBuffer, depth);
         xEvents.MscInputLost(signal);
     }
-    xEvents.TraceOutput(signal);
-    xEvents.TraceImmediateNull(signal);
+    if (traceOn()) {
+        xEvents.TraceOutput(signal);
+        xEvents.TraceImmediateNull(signal);
+    }
     if (signal->Node->Kind == xTimerEC) xClearTimerSlot(receiver, signal);
     if (!keepDiscarded) xFreeSignal(&signal);
     return xOutputOutcome::Discarded;
@@ -551,7 +646,7 @@ xOutputOutcome xOutputSignalOutcome(SignalRec* signal, SymbolNode* const* via, b
     } else {
         checkPath(signal, via, depth);
     }
-    xEvents.LogSignal(signal, PathFound, PathBuffer, depth);
+    if (traceOn()) xEvents.LogSignal(signal, PathFound, PathBuffer, depth);
     if (PathFound <= 0) return refuse(signal, 1, depth);
     if (isEnvironment(signal->Receiver)) return deliverToEnvironment(signal, depth);
     return deliverLocally(signal, depth, keepDiscarded);

@@ -62,14 +62,14 @@ void xRunScheduler() {
 
 void xExpireTimer(TimerRec* timer) {
     xUnlink(&timer->Sig.Link);
-    xEvents.TraceTimerSent(timer);
+    if (TraceObserved) xEvents.TraceTimerSent(timer);
     // A timer that its owner's state discards comes back unreleased, so that
     // its traces can still read it.
     SignalRec* record = xSignalOf(timer);
     bool discarded = false;
     {
         const SuppressGuard quietTrace(TraceSuppress);
-        if (MscSuppress == 0) xEvents.MscOnTimerSent(timer);
+        if (xMscEventsOn()) xEvents.MscOnTimerSent(timer);
         const SuppressGuard quietMsc(MscSuppress);
         discarded = xOutputSignalOutcome(record, nullptr, true) == xOutputOutcome::Discarded;
     }

@@ -190,14 +190,10 @@ void clearNodeCounters(SymbolNode* node) {
 
 }  // namespace
 
-namespace {
-u32 tableChanges = 0;
-}  // namespace
-
-u32 xSymbolTableVersion() { return tableChanges; }
+u32 xSymbolTableChanges = 0;
 
 void xAddSymbolNode(SymbolNode* node) {
-    ++tableChanges;
+    ++xSymbolTableChanges;
     node->FirstChild = nullptr;
     node->NextSibling = nullptr;
     appendChild(node);
@@ -293,7 +289,7 @@ int envPathFree = 0;
 }  // namespace
 
 int xAddEnvPath(SymbolNode* pathNode) {
-    ++tableChanges;
+    ++xSymbolTableChanges;
     SymbolNode** paths = xEnvProcessNode.OutPaths;
     size_t count = 0;
     while (paths != nullptr && paths[count] != nullptr) ++count;

@@ -10,7 +10,8 @@
 
 namespace {
 
-bool mscOn() { return MscSuppress == 0; }
+bool mscOn() { return xMscEventsOn(); }
+bool traceOn() { return TraceObserved != 0; }
 
 bool hasParams(const SignalNode* timer) { return timer->RecordSize > xTimerHeaderSize; }
 
@@ -84,13 +85,13 @@ void xSetTimer(SdlTime t, TimerRec** slot, TimerNode* timer, ProcessInstance* in
     const SdlTime given = t;
     if (xLessTime(t, xQueues.Now)) t = xQueues.Now;
     if (*slot == nullptr) *slot = newTimer(timer, instance);
-    xEvents.TraceSet(given, *slot);
+    if (traceOn()) xEvents.TraceSet(given, *slot);
     TimerRec* record = *slot;
     if (record->Sig.Link.Pre != nullptr) {
         // The old setting ends in the MSC chart as an implicit reset, as for
         // timers with parameters.
         mscReset(record, false);
-        xEvents.TraceTimerRemoved(3, record);
+        if (traceOn()) xEvents.TraceTimerRemoved(3, record);
         xUnlink(&record->Sig.Link);
         if (isSelectedBy(instance, record)) {
             *slot = nullptr;

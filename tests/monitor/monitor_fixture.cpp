@@ -69,6 +69,7 @@ void ResetTraceLevels() {
     MonitorRun.Interrupt = 0;
     xClearStepCounters();
     RunWatch = {};
+    TraceObserved = 1;
 }
 
 void ResetStepPosition() {
