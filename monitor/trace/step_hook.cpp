@@ -89,6 +89,38 @@ void countSymbol(u32* counters, i32 maxSymbolNo, i32 symbolNo) {
     return 1;
 }
 
+// The current symbol in a service, a procedure or a super type's diagram.
+[[gnu::noinline]] void setUnitSymbol(ProcessInstance* instance, i32 symbolNo) {
+    const SymbolNode* const owner = xRunningUnitOwner(instance);
+    CurrentSymbol = {owner, symbolNo, nullptr};
+    const UnitTables tables = xUnitTables(owner);
+    countSymbol(tables.SymbolCounters, tables.MaxSymbolNo, symbolNo);
+}
+
+// The current symbol in the diagram of the running unit, counted.
+inline void setSymbol(ProcessInstance* instance, i32 symbolNo) {
+    CurrentSymbolNo = symbolNo;
+    if (!xRunsOwnProcess(instance)) {
+        setUnitSymbol(instance, symbolNo);
+        return;
+    }
+    const ProcessNode* const process = instance->Node;
+    CurrentSymbol = {process, symbolNo, nullptr};
+    countSymbol(process->SymbolCounters, process->MaxSymbolNo, symbolNo);
+}
+
+// The step hook for any unit and any watch.
+[[gnu::noinline]] int fullStep(ProcessInstance* instance, const char* cFile, i32 cLine, i32 symbolNo,
+                               int isSymbolStart) {
+    PreviousSymbol = CurrentSymbol;
+    setSymbol(instance, symbolNo);
+    CFile = cFile;
+    CLine = cLine;
+    BetweenTransitions = 0;
+    if ((ErrorStop | RunWatch.Armed) == 0) return 0;
+    return watchedStep(instance, symbolNo, isSymbolStart);
+}
+
 }  // namespace
 
 void xInitStepPosition() {
@@ -99,28 +131,23 @@ void xInitStepPosition() {
     BetweenTransitions = 1;
 }
 
-void xSetCurrentSymbol(ProcessInstance* instance, i32 symbolNo) {
-    CurrentSymbolNo = symbolNo;
-    if (xRunsOwnProcess(instance)) {
-        const ProcessNode* const process = instance->Node;
-        CurrentSymbol = {process, symbolNo, nullptr};
-        countSymbol(process->SymbolCounters, process->MaxSymbolNo, symbolNo);
-        return;
-    }
-    const SymbolNode* const owner = xRunningUnitOwner(instance);
-    CurrentSymbol = {owner, symbolNo, nullptr};
-    const UnitTables tables = xUnitTables(owner);
-    countSymbol(tables.SymbolCounters, tables.MaxSymbolNo, symbolNo);
-}
+void xSetCurrentSymbol(ProcessInstance* instance, i32 symbolNo) { setSymbol(instance, symbolNo); }
 
+// The usual statement, of a plain process with nothing watched, only moves
+// the position and counts the symbol.
 int xStepHook(ProcessInstance* instance, const char* cFile, i32 cLine, i32 symbolNo, int isSymbolStart) {
+    if ((ErrorStop | RunWatch.Armed) != 0 || !xRunsOwnProcess(instance)) {
+        return fullStep(instance, cFile, cLine, symbolNo, isSymbolStart);
+    }
     PreviousSymbol = CurrentSymbol;
-    xSetCurrentSymbol(instance, symbolNo);
+    const ProcessNode* const process = instance->Node;
+    CurrentSymbol = {process, symbolNo, nullptr};
+    CurrentSymbolNo = symbolNo;
+    countSymbol(process->SymbolCounters, process->MaxSymbolNo, symbolNo);
     CFile = cFile;
     CLine = cLine;
     BetweenTransitions = 0;
-    if ((ErrorStop | RunWatch.Armed) == 0) return 0;
-    return watchedStep(instance, symbolNo, isSymbolStart);
+    return 0;
 }
 
 void xSymbolAt(i32 symbolNo) {
@@ -132,8 +159,9 @@ void xSymbolAt(i32 symbolNo) {
     }
     ProcessInstance* const running = xFirstReady();
     if (running == nullptr) return;
-    xSetCurrentSymbol(running, symbolNo);
-    xMscInput(running);
+    setSymbol(running, symbolNo);
+    // The MSC log is open only while the trace events are observed.
+    if (TraceObserved) xMscInput(running);
 }
 
 void xComputeNextSymbol() {

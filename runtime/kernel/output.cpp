@@ -241,7 +241,7 @@ public:
         forgetIfChanged();
         const Slot& slot = slotOf(signal, from, to);
         if (slot.Signal != signal || slot.From != from || slot.To != to) return false;
-        std::copy_n(slot.Path.begin(), slot.Depth + 1, path);
+        for (int node = 0; node <= slot.Depth; ++node) path[node] = slot.Path[node];
         *depth = slot.Depth;
         return true;
     }
@@ -428,6 +428,15 @@ void xSetRestart(ProcessInstance* instance, SymbolNode* unit, i32 restartAddress
 }
 
 int xClassifyInput(SymbolNode* signal, ProcessInstance* instance, int priorityOnly) {
+    if (instance->ActiveSrv == nullptr && instance->ProcedureStack == nullptr &&
+        instance->pREPLY_Waited_For == nullptr) {
+        // A plain process: its own state decides.
+        const i32 state = instance->State;
+        if (state == 0 || state == -2) return signal->Kind == xStartUpSignalEC ? xActionInput : xActionSave;
+        if (state < 0) return xActionSave;
+        StateNode** const states = instance->Node->StateArray;
+        return states != nullptr ? classifyInState(states[state], signal, instance, priorityOnly) : xActionDiscard;
+    }
     if (instance->ActiveSrv != nullptr && signal != &xNoneSignalNode) {
         const int byService = classifyByService(signal, instance);
         if (byService >= 0) return byService;
@@ -544,7 +553,9 @@ SymbolNode* receiverUnitOf(PId receiver) {
 }
 
 // The path checks of an output with a receiver; depth receives the path depth.
-void checkPath(SignalRec* signal, SymbolNode* const* via, int& depth) {
+// The receiver's record is given for a local receiver, NULL for the environment.
+void checkPath(SignalRec* signal, SymbolNode* const* via, const LocalPIdRec* receiverRec, bool toEnvironment,
+               int& depth) {
     if (MonitorSend != 0) {
         PathFound = 1;
         if (xEvents.MscEnvChannels() != 0 && xPIdEqual(signal->Sender, EnvPId)) {
@@ -558,7 +569,9 @@ void checkPath(SignalRec* signal, SymbolNode* const* via, int& depth) {
         PathFound = 1;  // timers, start-up and RPC signals need no path
         return;
     }
-    SymbolNode* to = receiverUnitOf(signal->Receiver);
+    SymbolNode* to = toEnvironment ? EnvNode
+                     : receiverRec != nullptr && receiverRec->Instance != nullptr ? receiverRec->Instance->Node
+                                                                                  : nullptr;
     if (to == nullptr) {
         PathFound = 1;  // a handle of no record: refused below as a stopped receiver
         return;
@@ -594,8 +607,7 @@ xOutputOutcome deliverToEnvironment(SignalRec* signal, int depth) {
     return xOutputOutcome::ToEnvironment;
 }
 
-xOutputOutcome deliverLocally(SignalRec* signal, int depth, bool keepDiscarded) {
-    LocalPIdRec* rec = xLocalRec(signal->Receiver);
+xOutputOutcome deliverLocally(SignalRec* signal, const LocalPIdRec* rec, int depth, bool keepDiscarded) {
     ProcessInstance* receiver = rec != nullptr ? rec->Instance : nullptr;
     if (xIsStartupSignal(signal)) signal->Sender = NullPId;
     if (receiver == nullptr || receiver->Self.Local != signal->Receiver.Local) return refuse(signal, 3, depth);
@@ -641,15 +653,18 @@ xOutputOutcome xOutputSignalOutcome(SignalRec* signal, SymbolNode* const* via, b
         xFreeSignal(&signal);
         return xOutputOutcome::Refused;
     }
-    if (xPIdEqual(signal->Receiver, NotDefinedPId)) {
+    const bool resolve = xPIdEqual(signal->Receiver, NotDefinedPId) != 0;
+    if (resolve) {
         signal->Receiver = xResolveReceiver(signal->Node, signal->Sender, via, &PathFound, PathBuffer, &depth);
-    } else {
-        checkPath(signal, via, depth);
     }
+    // The receiver is looked up once, for the path check and the delivery.
+    const bool toEnvironment = isEnvironment(signal->Receiver);
+    const LocalPIdRec* const receiverRec = toEnvironment ? nullptr : xLocalRec(signal->Receiver);
+    if (!resolve) checkPath(signal, via, receiverRec, toEnvironment, depth);
     if (traceOn()) xEvents.LogSignal(signal, PathFound, PathBuffer, depth);
     if (PathFound <= 0) return refuse(signal, 1, depth);
-    if (isEnvironment(signal->Receiver)) return deliverToEnvironment(signal, depth);
-    return deliverLocally(signal, depth, keepDiscarded);
+    if (toEnvironment) return deliverToEnvironment(signal, depth);
+    return deliverLocally(signal, receiverRec, depth, keepDiscarded);
 }
 
 void xOutputSignal(SignalRec* signal, SymbolNode* const* via) { xOutputSignalOutcome(signal, via); }

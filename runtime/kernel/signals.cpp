@@ -47,7 +47,14 @@ SignalRec* xNewSignal(SignalNode* node, PId receiver, PId sender) {
     if (freeList != nullptr && *freeList != nullptr) {
         record = *freeList;
         *freeList = xSignalOf(record->Link.Suc);
-        std::memset(static_cast<void*>(record), 0, size);
+        // The records of the shared lists are headers only: cleared as such.
+        if (size == xTimerHeaderSize && node->Kind == xTimerEC) {
+            *xTimerOf(record) = TimerRec{};
+        } else if (size == xSignalHeaderSize) {
+            *record = SignalRec{};
+        } else {
+            std::memset(static_cast<void*>(record), 0, size);
+        }
     } else {
         record = static_cast<SignalRec*>(xAlloc(size));
     }
