@@ -83,6 +83,7 @@ public:
 
 private:
     static constexpr std::uintptr_t kSlots = 64;
+    static_assert(kSlots == 64);
 
     static i32 listedColumn(const InputColumns& columns, const SymbolNode* signal) {
         if (columns.Signals == nullptr) return columns.Count;
@@ -92,10 +93,11 @@ private:
         return columns.Count;
     }
 
+    // Nodes lie close together in static data: a multiplicative hash spreads them.
     static std::uintptr_t slotIndex(const SymbolNode* unit, const SymbolNode* signal) {
-        const std::uintptr_t mixed =
-            (reinterpret_cast<std::uintptr_t>(signal) >> 3) ^ (reinterpret_cast<std::uintptr_t>(unit) >> 5);
-        return (mixed ^ (mixed >> 6)) % kSlots;
+        const std::uint64_t mixed = reinterpret_cast<std::uintptr_t>(signal) * 0x9E3779B97F4A7C15ull +
+                                    reinterpret_cast<std::uintptr_t>(unit) * 0xC2B2AE3D27D4EB4Full;
+        return static_cast<std::uintptr_t>(mixed >> 58);  // kSlots is 64
     }
 
     std::array<Slot, kSlots> slots_{};
