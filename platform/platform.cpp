@@ -19,6 +19,13 @@ bool ConsoleInputWaiting(int timeoutMs) {
     return poll(&input, 1, timeoutMs < 0 ? 0 : timeoutMs) > 0 && (input.revents & POLLIN) != 0;
 }
 
+void ConsoleOutputInBlocks() {
+    constexpr size_t kBlockSize = 64 * 1024;
+    if (isatty(STDOUT_FILENO) != 1) std::setvbuf(stdout, nullptr, _IOFBF, kBlockSize);
+}
+
+void ConsoleWrite(const char* text, size_t length) { std::fwrite(text, 1, length, stdout); }
+
 int64_t MonotonicMillis() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);

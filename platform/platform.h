@@ -1,5 +1,5 @@
-// The few operating-system services the simulator needs: the console key test,
-// a monotonic clock, the process id, the current directory, file identities
+// The few operating-system services the simulator needs: the console key test
+// and the console output, a monotonic clock, the process id, the current directory, file identities
 // and error texts.
 #pragma once
 
@@ -17,6 +17,14 @@ bool ConsoleIsTerminal();
 // True when input waits on standard input within timeoutMs milliseconds
 // (0: test once without waiting).
 bool ConsoleInputWaiting(int timeoutMs);
+
+// Standard output that is not a terminal (a file, a pipe) is written in large
+// blocks; a terminal keeps its line buffering. Called before anything is
+// written. Whatever is buffered reaches the file, in order with every other
+// write to standard output, when it is flushed and when the program exits.
+void ConsoleOutputInBlocks();
+// Writes length characters of text to standard output.
+void ConsoleWrite(const char* text, size_t length);
 
 // Milliseconds of a clock that never goes backwards, counted from an arbitrary
 // fixed point.

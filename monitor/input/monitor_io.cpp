@@ -36,18 +36,17 @@ constexpr size_t kCaptureKept = xCaptureLimit - 4;
 // ---------------------------------------------------------------------------
 // Output.
 
-bool consoleSilenced(const char* text) {
-    return MonitorIo.LogOn && MonitorIo.LogName == kNoEchoLogName && std::strcmp(text, kCommandPrompt) != 0;
+bool consoleSilenced(std::string_view text) {
+    return MonitorIo.LogOn && MonitorIo.LogName == kNoEchoLogName && text != kCommandPrompt;
 }
 
-void appendToCapture(const char* text) {
+void appendToCapture(std::string_view text) {
     std::string& captured = UiCapture.Text;
-    const size_t length = std::strlen(text);
-    if (captured.size() + length < xCaptureLimit) {
-        captured.append(text, length);
+    if (captured.size() + text.size() < xCaptureLimit) {
+        captured.append(text);
         return;
     }
-    if (captured.size() < kCaptureKept) captured.append(text, kCaptureKept - captured.size());
+    if (captured.size() < kCaptureKept) captured.append(text.substr(0, kCaptureKept - captured.size()));
     captured.resize(kCaptureKept);
     captured.append("...");
 }
@@ -214,19 +213,24 @@ void xInitMonitorIO() {
 }
 
 void xPrintString(const char* text) {
-    if (text == nullptr || xRestoringStateFile()) return;
+    if (text != nullptr) xPrintText(text);
+}
+
+void xPrintText(std::string_view text) {
+    if (xRestoringStateFile()) return;
     if (UiCapture.Active) {
         appendToCapture(text);
         return;
     }
     if (!consoleSilenced(text) && !xSavingStateFile()) {
         if (HubLink.ViewdeckPid != 0) {
-            xHubViewdeckPrint(text);
+            // The front end takes zero-terminated texts.
+            xHubViewdeckPrint(std::string(text).c_str());
         } else {
-            std::fputs(text, stdout);
+            platform::ConsoleWrite(text.data(), text.size());
         }
     }
-    if (MonitorIo.LogOn && MonitorIo.LogFile != nullptr) std::fputs(text, MonitorIo.LogFile);
+    if (MonitorIo.LogOn && MonitorIo.LogFile != nullptr) std::fwrite(text.data(), 1, text.size(), MonitorIo.LogFile);
 }
 
 void xReadCommandLine() {

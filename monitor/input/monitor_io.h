@@ -77,6 +77,8 @@ void xInitMonitorIO();
 // tool's answer, else the console (or the front end that drives the monitor),
 // and the interaction log.
 void xPrintString(const char* text);
+// The same for a text of known length (which holds no zero character).
+void xPrintText(std::string_view text);
 
 // Reads the next command line into LineBuffer and points LineStart and Cursor at
 // it. Does not return at the end of the console input: the program ends.
