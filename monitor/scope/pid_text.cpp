@@ -13,13 +13,7 @@
 #include "runtime/values/value_reader.h"
 #include "runtime/values/value_writer.h"
 
-const char* xPIdToText(const PId* pid) {
-    static TextBuffer text = nullptr;
-    if (text == nullptr && (text = xNewTextBuffer(20)) == nullptr) return "";
-    xClearText(text);
-    xWriteValueText(text, pid, &xTI_Pid);
-    return xTextOf(text);
-}
+const char* xPIdToText(const PId* pid) { return xPIdText(*pid).c_str(); }
 
 const char* xPIdName(const PId* pid) {
     static std::string text;

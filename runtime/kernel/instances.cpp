@@ -21,6 +21,10 @@ xPIdEntry* pidEntry(u32 handle) {
     return handle == 0 || handle > xPIdTable.size() ? nullptr : xPIdTable[handle - 1].get();
 }
 
+// Counts the changes of what PIds name: an instance made or stopped, a record
+// released.
+u32 pidTableChanges = 0;
+
 u32 newLocalRec(ProcessInstance* instance) {
     xPIdTable.push_back(std::make_unique<xPIdEntry>(xPIdEntry{{instance, 0, 0}, false}));
     return static_cast<u32>(xPIdTable.size());
@@ -46,8 +50,12 @@ int xPIdIsStale(PId p) {
 }
 
 void xReleaseLocalRec(PId p) {
-    if (xLocalRec(p) != nullptr) pidEntry(p.Local)->Dead = true;
+    if (xLocalRec(p) == nullptr) return;
+    pidEntry(p.Local)->Dead = true;
+    ++pidTableChanges;
 }
+
+u32 xPIdTableVersion() { return pidTableChanges; }
 
 // ---------------------------------------------------------------------------
 // Process instances.
@@ -83,6 +91,7 @@ xFreeVarsFn freeVarsOf(const UnitNode* node) {
 }  // namespace
 
 PId xNewProcessInstance(ProcessNode* node, PId parent) {
+    ++pidTableChanges;
     const size_t size = std::max<size_t>(node->InstanceSize, xInstanceHeaderSize);
     ProcessInstance* instance = takeFreeInstance(node);
     u32 handle = 0;
@@ -117,6 +126,7 @@ PId xNewProcessInstance(ProcessNode* node, PId parent) {
 void xDisposeProcessInstance(PId* self) {
     ProcessInstance* instance = xPIdInstance(*self);
     if (instance == nullptr) return;
+    ++pidTableChanges;
     ProcessNode* node = instance->Node;
     removeFromLiveList(instance);
     if (node->FreeListHead != nullptr) {

@@ -112,6 +112,10 @@ int xPIdIsStale(PId p);
 // holder of the PId sees a PId of no live instance (used when a state file is
 // restored). Handle 0 and unknown handles are ignored.
 void xReleaseLocalRec(PId p);
+// Changes whenever what a PId names may have changed: an instance is made or
+// stops, or a restore releases a record. A text made for a PId stays right
+// while this and xSymbolTableVersion stay the same.
+u32 xPIdTableVersion();
 
 PId xNewProcessInstance(ProcessNode* node, PId parent);
 void xDisposeProcessInstance(PId* self);

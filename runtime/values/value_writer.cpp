@@ -14,6 +14,7 @@
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/kernel_events.h"
 #include "runtime/values/value_detail.h"
+#include "runtime/values/time_text.h"
 #include "runtime/values/value_events.h"
 
 using value_detail::load;
@@ -190,30 +191,10 @@ void Writer::asn1Real(double v) {
     format("{mantissa %s, base 10, exponent %d}", mantissa.c_str(), exponent + zeros + correction);
 }
 
-// Seconds with 4 decimals, rounded at the fourth; in the exact notation with
-// as many more decimals as the value needs.
 void Writer::seconds(SdlTime t) {
-    int64_t s = t.Seconds;
-    int64_t ns = t.NanoSeconds;
-    if (s < 0 || ns < 0) {
-        s = -s;
-        ns = -ns;
-        character('-');
-    }
-    char digits[48];
-    if (WriterModes.ExactTimeNotation != 0 && ns % 100000 != 0) {
-        int n = std::snprintf(digits, sizeof digits, "%" PRId64 ".%09" PRId64, s, ns);
-        while (digits[n - 1] == '0') --n;
-        xAppendText(out_, digits, static_cast<u32>(n));
-        return;
-    }
-    ns += 50000;
-    if (ns >= 1000000000) {
-        ns -= 1000000000;
-        s += 1;
-    }
-    const int n = std::snprintf(digits, sizeof digits, "%" PRId64 ".%09" PRId64, s, ns);
-    if (n > 5) xAppendText(out_, digits, static_cast<u32>(n - 5));
+    char digits[xTimeTextRoom];
+    const size_t length = xFormatTime(t, WriterModes.ExactTimeNotation, digits);
+    xAppendText(out_, digits, static_cast<u32>(length));
 }
 
 void Writer::characterValue(unsigned char c) {
@@ -692,32 +673,3 @@ void xPrintf(const char* format, ...) {
     va_end(args);
 }
 
-void xWritePId(TextBuffer buffer, const PId* pid) {
-    if (WriterModes.RawPIdNotation) {
-        xBufferPrintf(buffer, "%d %u", static_cast<i32>(pid->NodeNumber), pid->Local);
-        return;
-    }
-    if (xPIdIsNull(*pid)) {
-        xAppendText(buffer, "null", 0);
-        return;
-    }
-    if (pid->NodeNumber != xOwnProcessNumber()) {
-        // Another simulator's record is known only by its handle.
-        xBufferPrintf(buffer, "%d %u", static_cast<i32>(pid->NodeNumber), pid->Local);
-        return;
-    }
-    // A PId that a restore released keeps its stale name, except in a state
-    // file: its number may belong to a live instance again, and only "null"
-    // reads back as a PId of no live instance.
-    const LocalPIdRec* rec = SavingStateFile != 0 ? xLocalRec(*pid) : xNamingRec(*pid);
-    if (rec == nullptr || rec->Instance == nullptr) {
-        xAppendText(buffer, "null", 0);  // a handle this simulator never gave out
-        return;
-    }
-    const ProcessInstance* instance = rec->Instance;
-    if (xValueEvents.NameNeedsQualifier(instance->Node)) {
-        xValueEvents.PathQualifier(buffer, instance->Node, instance->BlockInstNumber);
-        xAppendChar(buffer, ' ');
-    }
-    xBufferPrintf(buffer, xPIdIsStale(*pid) ? "%s:%u+" : "%s:%u", instance->Node->Name, rec->InstanceNo);
-}

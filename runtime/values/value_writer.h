@@ -5,6 +5,8 @@
 // the display modes for references and integers that monitor commands set.
 #pragma once
 
+#include <string>
+
 #include "runtime/kernel/records.h"
 #include "runtime/values/text_buffer.h"
 #include "runtime/values/type_info.h"
@@ -51,6 +53,13 @@ const char* xValueToText(const void* value, const SortNode* sortNode);
 void xPrintValue(const void* value, const TypeInfo* type);
 // Appends the PId form.
 void xWritePId(TextBuffer buffer, const PId* pid);
+// The PId form: "null", "TimeUpdater:1" (with its path qualifier where the
+// process name is ambiguous, and "+" once its instance has stopped), or the
+// node number and handle of another simulator's PId; the node number and handle
+// of every PId in the raw notation. The texts of this simulator's PIds are kept
+// from one call to the next while no instance is made or stops and no restore
+// releases records. Valid until the next call.
+const std::string& xPIdText(const PId& pid);
 // The name of the first literal whose value matches, else the fallback.
 const char* xEnumLiteralName(u32 value, const EnumLiteral* table, u32 count, const char* fallback);
 // Forgets the references written in full so far.

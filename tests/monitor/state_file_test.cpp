@@ -19,6 +19,7 @@
 #include "monitor/interpreter/monitor.h"
 #include "monitor/scope/running_unit.h"
 #include "monitor/scope/scope.h"
+#include "monitor/scope/pid_text.h"
 #include "monitor/state/state_file.h"
 #include "monitor/trace/step_control.h"
 #include "monitor/trace/text_trace.h"
@@ -291,6 +292,18 @@ TEST_F(StateFileTest, PIdsHeldAcrossARestoreAreLiveOrStale) {
     ASSERT_NE(inputMan->Signal, nullptr);
     EXPECT_EQ(xPIdInstance(inputMan->Signal->Receiver), inputMan);
     EXPECT_EQ(xPIdInstance(inputMan->Signal->Sender), xPIdInstance(EnvPId));
+}
+
+// The kept PId texts after a restore: a PId held from before is stale, the
+// restored instance with the same name and number is live.
+TEST_F(StateFileTest, PIdTextsAfterARestore) {
+    const PId oldAlarmMan = Instance(AlarmManNode)->Self;
+    EXPECT_STREQ(xPIdToText(&oldAlarmMan), "AlarmMan:1");
+    Restore(Save());
+    const PId newAlarmMan = Instance(AlarmManNode)->Self;
+    ASSERT_FALSE(xPIdEqual(oldAlarmMan, newAlarmMan));
+    EXPECT_STREQ(xPIdToText(&oldAlarmMan), "AlarmMan:1+");
+    EXPECT_STREQ(xPIdToText(&newAlarmMan), "AlarmMan:1");
 }
 
 // ---------------------------------------------------------------------------

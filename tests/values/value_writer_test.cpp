@@ -500,6 +500,40 @@ TEST_F(WriterTest, PIdForms) {
     EXPECT_EQ(Write(&stale, &xTI_Pid), "Clock:1+");
 }
 
+// The texts of PIds are kept from one write to the next; a stop, the reuse of
+// the stopped instance's record and the release of a record by a restore each
+// show in the next text of every PId they concern.
+TEST_F(WriterTest, KeptPIdTextsFollowStopReuseAndRelease) {
+    ClockNode.NextInstanceNo = 1;
+    PId first = xNewProcessInstance(&ClockNode, NullPId);
+    const PId held = first;
+    EXPECT_EQ(Write(&held, &xTI_Pid), "Clock:1");
+    EXPECT_EQ(Write(&held, &xTI_Pid), "Clock:1");
+
+    xDisposeProcessInstance(&first);
+    EXPECT_EQ(Write(&held, &xTI_Pid), "Clock:1+");
+    // The stopped record's new Self, which its next instance takes over.
+    ProcessInstance* const stopped = xLocalRec(held)->Instance;
+    const PId fresh = stopped->Self;
+    EXPECT_EQ(Write(&fresh, &xTI_Pid), "Clock:0");
+
+    PId second = xNewProcessInstance(&ClockNode, NullPId);
+    ASSERT_EQ(xPIdInstance(second), stopped) << "the stopped record is reused";
+    ASSERT_TRUE(xPIdEqual(second, fresh));
+    EXPECT_EQ(Write(&fresh, &xTI_Pid), "Clock:2");
+    EXPECT_STREQ(xPIdToText(&second), "Clock:2");
+    EXPECT_EQ(Write(&held, &xTI_Pid), "Clock:1+");
+
+    // A record that a restore releases keeps its name, stale; a state file
+    // names it null.
+    xReleaseLocalRec(second);
+    EXPECT_EQ(Write(&second, &xTI_Pid), "Clock:2+");
+    SavingStateFile = 1;
+    EXPECT_EQ(Write(&second, &xTI_Pid), "null");
+    SavingStateFile = 0;
+    EXPECT_EQ(Write(&second, &xTI_Pid), "Clock:2+");
+}
+
 // A process of a block instance set is named with its path.
 BlockNode BoxNode = [] {
     BlockNode node{};
