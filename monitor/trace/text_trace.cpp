@@ -11,9 +11,11 @@
 #include "monitor/trace/breakpoints.h"
 #include "monitor/trace/step_control.h"
 #include "monitor/trace/trace_levels.h"
+#include "monitor/trace/trace_text.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/sdl_time.h"
 #include "runtime/values/predefined.h"
+#include "runtime/values/time_text.h"
 #include "runtime/values/value_writer.h"
 
 namespace {
@@ -21,9 +23,6 @@ namespace {
 constexpr const char* kParamPrefix = "*      ";
 constexpr const char* kForeignParamPrefix = "***    ";
 
-// Copies of the shared result texts, so that several fit in one line.
-std::string pidText(PId pid) { return xPIdToText(&pid); }
-std::string nameOf(SymbolNode* node) { return xQualifiedName(node); }
 
 bool isLocal(PId pid) { return pid.NodeNumber == xOwnProcessNumber(); }
 
@@ -63,21 +62,16 @@ bool blockBoundaryAtLevelOne(const ProcessNode* process, const ProcessNode* othe
     return false;
 }
 
-void printParams(SignalRec* signal, bool foreign) {
-    xPrintSignalParams(signal, foreign ? kForeignParamPrefix : kParamPrefix);
+void addParams(TraceText& text, SignalRec* signal, bool foreign) {
+    xAddSignalParams(text, signal, foreign ? kForeignParamPrefix : kParamPrefix);
 }
 
 // "*   OUTPUT of S to R", with " from F" when asked; from outside the simulator
 // "\n*** OUTPUT of S to R from F".
-void printOutputLine(SignalRec* signal, bool foreign, bool withSender) {
-    const std::string receiver = pidText(signal->Receiver);
-    xPrintf(foreign ? "\n*** OUTPUT of %s to %s" : "*   OUTPUT of %s to %s", nameOf(signal->Node).c_str(),
-            receiver.c_str());
-    if (foreign || withSender) {
-        xPrintf(" from %s\n", pidText(signal->Sender).c_str());
-    } else {
-        xPrintString("\n");
-    }
+void addOutputLine(TraceText& text, SignalRec* signal, bool foreign, bool withSender) {
+    text.add(foreign ? "\n*** OUTPUT of " : "*   OUTPUT of ").name(signal->Node).add(" to ").pid(signal->Receiver);
+    if (foreign || withSender) text.add(" from ").pid(signal->Sender);
+    text.add('\n');
 }
 
 // The lines of an output: the level-1 rule, then events 0 and 2 of the sender
@@ -88,21 +82,25 @@ void printOutput(SignalRec* signal) {
     const PId to = foreign || isLocal(signal->Receiver) ? signal->Receiver : EnvPId;
     const bool withSender = foreign || !isLocal(signal->Receiver);
     ProcessInstance* const subject = foreign ? envInstance() : subjectOf(signal->Sender);
+    TraceText text;
     if (xOutputVisible(from, to) || xOutputVisible(to, from)) {
-        printOutputLine(signal, foreign, true);
-        printParams(signal, foreign);
+        addOutputLine(text, signal, foreign, true);
+        addParams(text, signal, foreign);
     }
-    if (xTraceOn(xEvOutput, subject)) printOutputLine(signal, foreign, withSender);
-    if (xTraceOn(xEvOutputParams, subject)) printParams(signal, foreign);
+    if (xTraceOn(xEvOutput, subject)) addOutputLine(text, signal, foreign, withSender);
+    if (xTraceOn(xEvOutputParams, subject)) addParams(text, signal, foreign);
+    text.print();
 }
 
 void printTimerSent(SignalRec* signal) {
     ProcessInstance* const receiver = subjectOf(signal->Receiver);
+    TraceText text;
     if (xTraceOn(xEvTimerSent, receiver)) {
-        xPrintf("\n*** TIMER signal was sent\n*   Timer    : %s\n", nameOf(signal->Node).c_str());
-        xPrintf("*   Receiver : %s\n*** Now      : %s\n", pidText(signal->Receiver).c_str(), xTimeToText(xNow()));
+        text.add("\n*** TIMER signal was sent\n*   Timer    : ").name(signal->Node);
+        text.add("\n*   Receiver : ").pid(signal->Receiver).add("\n*** Now      : ").time(xNow()).add('\n');
     }
-    if (xTraceOn(xEvTimerParams, receiver)) printParams(signal, false);
+    if (xTraceOn(xEvTimerParams, receiver)) addParams(text, signal, false);
+    text.print();
 }
 
 void testOutputBreakpoints(SignalRec* signal) {
@@ -118,12 +116,12 @@ void requestVisibleStop(ProcessInstance* instance) {
 }
 
 // Starts one parameter of a "Parameter(s) :" list.
-void parameterSeparator(int* first) {
+void parameterSeparator(TraceText& text, int* first) {
     if (*first) {
-        xPrintString("*      Parameter(s) : ");
+        text.add("*      Parameter(s) : ");
         *first = 0;
     } else {
-        xPrintString(", ");
+        text.add(", ");
     }
 }
 
@@ -162,20 +160,18 @@ Level innermostLevel(ProcessInstance* instance) {
     return {instance->Node->StateArray, instance->State, nullptr};
 }
 
-void printStopDiscarded(ProcessInstance* instance) {
+void addStopDiscarded(TraceText& text, ProcessInstance* instance) {
     const bool names = xTraceOn(xEvStopDiscarded, instance);
     const bool params = xTraceOn(xEvStopDiscardedParams, instance);
     if (!names && !params) return;
     for (xLink* l = instance->InputPort.Suc; l != &instance->InputPort; l = l->Suc) {
         SignalRec* const signal = xSignalOf(l);
-        if (names) {
-            xPrintf("*   Discarded: %s from %s\n", nameOf(signal->Node).c_str(), pidText(signal->Sender).c_str());
-        }
-        if (params) printParams(signal, false);
+        if (names) text.add("*   Discarded: ").name(signal->Node).add(" from ").pid(signal->Sender).add('\n');
+        if (params) addParams(text, signal, false);
     }
 }
 
-void printStopTimers(ProcessInstance* instance) {
+void addStopTimers(TraceText& text, ProcessInstance* instance) {
     const bool names = xTraceOn(xEvStopTimers, instance);
     const bool params = xTraceOn(xEvStopTimerParams, instance);
     if (!names && !params) return;
@@ -183,8 +179,8 @@ void printStopTimers(ProcessInstance* instance) {
     for (xLink* l = head->Suc; l != head; l = l->Suc) {
         SignalRec* const timer = xSignalOf(l);
         if (!xPIdEqual(timer->Sender, instance->Self)) continue;
-        if (names) xPrintf("*   Timer of type %s was removed\n", nameOf(timer->Node).c_str());
-        if (params) printParams(timer, false);
+        if (names) text.add("*   Timer of type ").name(timer->Node).add(" was removed\n");
+        if (params) addParams(text, timer, false);
     }
 }
 
@@ -205,18 +201,19 @@ SymbolNode* executingType(SymbolNode* start, bool inStartState, xTransitionFn re
     return nullptr;
 }
 
-void printInType(const char* prefix, SymbolNode* declared, bool inStartState, xTransitionFn restart) {
+void addInType(TraceText& text, const char* prefix, SymbolNode* declared, bool inStartState,
+               xTransitionFn restart) {
     SymbolNode* const super = xSuperTypeOf(declared);
     if (super == nullptr || xSuperTypeOf(super) == nullptr) return;
     SymbolNode* const type = executingType(super, inStartState, restart);
-    if (type != nullptr) xPrintf("%sIn type: %s\n", prefix, nameOf(type).c_str());
+    if (type != nullptr) text.add(prefix).add("In type: ").name(type).add('\n');
 }
 
 // The procedure type that executes a frame, when it is not the frame's own procedure.
-void printProcedureInType(const char* prefix, ProcedureInstance* frame) {
+void addProcedureInType(TraceText& text, const char* prefix, ProcedureInstance* frame) {
     for (ProcedureNode* type = frame->Node; type != nullptr; type = type->SuperType) {
         if (type->PRD == frame->RestartPRD) {
-            if (type != frame->Node) xPrintf("%sIn type: %s\n", prefix, nameOf(type).c_str());
+            if (type != frame->Node) text.add(prefix).add("In type: ").name(type).add('\n');
             return;
         }
     }
@@ -226,19 +223,18 @@ char transitionMark(i32 inTransition) { return inTransition ? '*' : ' '; }
 
 // The state lines of a level (process or service): its state, or, inside a
 // procedure, the frame and both states.
-void printStateLines(ProcessInstance* instance, const char* prefix, StateNode** states, i32 state,
-                     ProcedureInstance* stack, i32 inTransition) {
+void addStateLines(TraceText& text, ProcessInstance* instance, const char* prefix, StateNode** states, i32 state,
+                   ProcedureInstance* stack, i32 inTransition) {
     const char* const stateName = xStateNode(instance, nullptr, states, state)->Name;
     if (stack == nullptr) {
-        xPrintf("%sState  : %s%c\n", prefix, stateName, transitionMark(inTransition));
+        text.add(prefix).add("State  : ").add(stateName).add(transitionMark(inTransition)).add('\n');
         return;
     }
-    const std::string frameName = xProcedureFrameName(stack);
-    xPrintf("%sPrd    : %s\n", prefix, frameName.c_str());
-    printProcedureInType(prefix, stack);
-    const std::string outerState = stateName;
-    xPrintf("%sState  : %s*, %s%c\n", prefix, outerState.c_str(),
-            xStateNode(instance, stack, stack->Node->StateArray, stack->State)->Name, transitionMark(inTransition));
+    text.add(prefix).add("Prd    : ").add(xProcedureFrameName(stack)).add('\n');
+    addProcedureInType(text, prefix, stack);
+    text.add(prefix).add("State  : ").add(stateName).add("*, ");
+    text.add(xStateNode(instance, stack, stack->Node->StateArray, stack->State)->Name);
+    text.add(transitionMark(inTransition)).add('\n');
 }
 
 // The unit that a transition runs in waits for an RPC reply.
@@ -250,15 +246,15 @@ bool waitsForReply(ProcessInstance* instance) {
     return instance->pREPLY_Waited_For != nullptr;
 }
 
-void printInputLines(ProcessInstance* instance, const char* prefix) {
+void addInputLines(TraceText& text, ProcessInstance* instance, const char* prefix) {
     const SignalRec* const signal = instance->Signal;
     if (signal == nullptr) return;
     if (innermostLevel(instance).State == 0 && !waitsForReply(instance)) return;
-    xPrintf("%sInput  : %s", prefix, nameOf(signal->Node).c_str());
+    text.add(prefix).add("Input  : ").name(signal->Node);
     if (signal->Node == &xContSignalNode) {
-        xPrintf(" Prio %d\n", signal->ContPriority);
+        text.add(" Prio ").number(signal->ContPriority).add('\n');
     } else {
-        xPrintf("\n%sSender : %s\n", prefix, pidText(signal->Sender).c_str());
+        text.add('\n').add(prefix).add("Sender : ").pid(signal->Sender).add('\n');
     }
 }
 
@@ -321,46 +317,52 @@ int xOutputVisible(PId a, PId b) {
     return blockBoundaryAtLevelOne(processA, processB) ? 1 : 0;
 }
 
-void xPrintSignalParams(SignalRec* signal, const char* prefix) {
+void xAddSignalParams(TraceText& text, SignalRec* signal, const char* prefix) {
     bool first = true;
     for (SymbolNode* child = signal->Node->FirstChild; child != nullptr; child = child->NextSibling) {
         if (child->Kind != xSignalParEC) continue;
         const auto* const param = static_cast<SignalParamNode*>(child);
         if (first) {
-            xPrintf("%sParameter(s) : ", prefix);
+            text.add(prefix).add("Parameter(s) : ");
             first = false;
         } else {
-            xPrintString(", ");
+            text.add(", ");
         }
-        xPrintValue(addressIn(signal, param->Offset), param->TypeInfo);
+        text.value(addressIn(signal, param->Offset), param->TypeInfo);
     }
-    if (!first) xPrintString("\n");
+    if (!first) text.add('\n');
 }
 
-void xPrintFormalParams(ProcessNode* process, SignalRec* startup, int* first) {
-    if (process->SuperType != nullptr) xPrintFormalParams(process->SuperType, startup, first);
+void xPrintSignalParams(SignalRec* signal, const char* prefix) {
+    TraceText text;
+    xAddSignalParams(text, signal, prefix);
+    text.print();
+}
+
+void xAddFormalParams(TraceText& text, ProcessNode* process, SignalRec* startup, int* first) {
+    if (process->SuperType != nullptr) xAddFormalParams(text, process->SuperType, startup, first);
     for (SymbolNode* child = process->FirstChild; child != nullptr; child = child->NextSibling) {
         if (!isFormalParameter(child)) continue;
         const auto* const param = static_cast<VariableNode*>(child);
-        parameterSeparator(first);
-        xPrintValue(addressIn(startup, param->ExportedOffset), param->TypeInfo);
+        parameterSeparator(text, first);
+        text.value(addressIn(startup, param->ExportedOffset), param->TypeInfo);
     }
 }
 
-void xPrintProcedureParams(ProcedureNode* procedure, ProcedureInstance* frame, int* first) {
-    if (procedure->SuperType != nullptr) xPrintProcedureParams(procedure->SuperType, frame, first);
+void xAddProcedureParams(TraceText& text, ProcedureNode* procedure, ProcedureInstance* frame, int* first) {
+    if (procedure->SuperType != nullptr) xAddProcedureParams(text, procedure->SuperType, frame, first);
     for (SymbolNode* child = procedure->FirstChild; child != nullptr; child = child->NextSibling) {
         if (!isFormalParameter(child)) continue;
         const auto* const param = static_cast<VariableNode*>(child);
         if (param->Flags & xVarResult) continue;
         void* const value =
             (param->Flags & xVarByAddress) ? storedAddress(frame, param->Offset) : addressIn(frame, param->Offset);
-        parameterSeparator(first);
-        if (value != nullptr) xPrintValue(value, param->TypeInfo);
+        parameterSeparator(text, first);
+        if (value != nullptr) text.value(value, param->TypeInfo);
     }
 }
 
-void xPrintReturnValue(ProcedureNode* procedure, ProcedureInstance* frame) {
+void xAddReturnValue(TraceText& text, ProcedureNode* procedure, ProcedureInstance* frame) {
     for (SymbolNode* child = procedure->FirstChild; child != nullptr; child = child->NextSibling) {
         if (!isFormalParameter(child)) continue;
         const auto* const param = static_cast<VariableNode*>(child);
@@ -371,8 +373,8 @@ void xPrintReturnValue(ProcedureNode* procedure, ProcedureInstance* frame) {
             value =
                 (param->Flags & xVarByAddress) ? storedAddress(frame, param->Offset) : addressIn(frame, param->Offset);
         }
-        xPrintString(" : ");
-        if (value != nullptr) xPrintValue(value, param->TypeInfo);
+        text.add(" : ");
+        if (value != nullptr) text.value(value, param->TypeInfo);
         return;
     }
 }
@@ -388,28 +390,32 @@ SystemNode* xSystemNode(SymbolNode* node) {
 }
 
 const char* xTimeToText(SdlTime time) {
-    static TextBuffer text = nullptr;
-    if (text == nullptr && (text = xNewTextBuffer(20)) == nullptr) return "";
-    xClearText(text);
-    xWriteValueText(text, &time, &xTI_Time);
-    return xTextOf(text);
+    static char text[xTimeTextRoom];
+    xFormatTime(time, WriterModes.ExactTimeNotation, text);
+    return text;
+}
+
+void xAddInstanceInfo(TraceText& text, ProcessInstance* instance, const char* prefix) {
+    text.add(prefix).add("PId    : ").pid(instance->Self).add('\n');
+    ServiceInstance* const service = instance->ActiveSrv;
+    if (service == nullptr) {
+        addInType(text, prefix, instance->Node, instance->State == 0, instance->RestartPAD);
+        addStateLines(text, instance, prefix, instance->Node->StateArray, instance->State, instance->ProcedureStack,
+                      instance->InTransition);
+    } else {
+        text.add(prefix).add("Service: ").name(service->ServiceNode).add('\n');
+        addInType(text, prefix, service->ServiceNode, service->State == 0, service->RestartPAD);
+        addStateLines(text, instance, prefix, service->ServiceNode->StateArray, service->State,
+                      service->ProcedureStack, service->InTransition);
+    }
+    addInputLines(text, instance, prefix);
+    text.add(prefix).add("Now    : ").time(xNow()).add('\n');
 }
 
 void xPrintInstanceInfo(ProcessInstance* instance, const char* prefix) {
-    xPrintf("%sPId    : %s\n", prefix, pidText(instance->Self).c_str());
-    ServiceInstance* const service = instance->ActiveSrv;
-    if (service == nullptr) {
-        printInType(prefix, instance->Node, instance->State == 0, instance->RestartPAD);
-        printStateLines(instance, prefix, instance->Node->StateArray, instance->State, instance->ProcedureStack,
-                        instance->InTransition);
-    } else {
-        xPrintf("%sService: %s\n", prefix, nameOf(service->ServiceNode).c_str());
-        printInType(prefix, service->ServiceNode, service->State == 0, service->RestartPAD);
-        printStateLines(instance, prefix, service->ServiceNode->StateArray, service->State, service->ProcedureStack,
-                        service->InTransition);
-    }
-    printInputLines(instance, prefix);
-    xPrintf("%sNow    : %s\n", prefix, xTimeToText(xNow()));
+    TraceText text;
+    xAddInstanceInfo(text, instance, prefix);
+    text.print();
 }
 
 // ---------------------------------------------------------------------------
@@ -442,35 +448,40 @@ void xTraceTimerImmediateNull(TimerRec* timer) {
 }
 
 void xTraceCreate(SignalRec* startupSignal) {
-    if (xTraceOn(xEvCreate, nullptr)) xPrintf("*   CREATE %s\n", pidText(startupSignal->Receiver).c_str());
-    if (!xTraceOn(xEvCreateParams, nullptr)) return;
-    ProcessNode* const process = processOf(startupSignal->Receiver);
-    if (process == nullptr) return;
-    int first = 1;
-    xPrintFormalParams(process, startupSignal, &first);
-    if (!first) xPrintString("\n");
+    TraceText text;
+    if (xTraceOn(xEvCreate, nullptr)) text.add("*   CREATE ").pid(startupSignal->Receiver).add('\n');
+    ProcessNode* const process = xTraceOn(xEvCreateParams, nullptr) ? processOf(startupSignal->Receiver) : nullptr;
+    if (process != nullptr) {
+        int first = 1;
+        xAddFormalParams(text, process, startupSignal, &first);
+        if (!first) text.add('\n');
+    }
+    text.print();
 }
 
 void xTraceCreateFailed(ProcessNode* node) {
-    if (xTraceOn(xEvCreate, nullptr)) xPrintf("*   Attempt to CREATE %s was unsuccessful\n", nameOf(node).c_str());
+    if (!xTraceOn(xEvCreate, nullptr)) return;
+    TraceText text;
+    text.add("*   Attempt to CREATE ").name(node).add(" was unsuccessful\n").print();
 }
 
 void xTraceSet(SdlTime time, TimerRec* timer) {
     SignalRec* const signal = xSignalOf(timer);
-    if (xTraceOn(xEvSet, nullptr)) {
-        const std::string name = nameOf(signal->Node);
-        xPrintf("*   SET on timer %s at %s\n", name.c_str(), xTimeToText(time));
-    }
-    if (xTraceOn(xEvSetParams, nullptr)) printParams(signal, false);
+    TraceText text;
+    if (xTraceOn(xEvSet, nullptr)) text.add("*   SET on timer ").name(signal->Node).add(" at ").time(time).add('\n');
+    if (xTraceOn(xEvSetParams, nullptr)) addParams(text, signal, false);
     if (xTraceOn(xEvSetBeforeNow, nullptr) && xLessTime(time, xNow())) {
-        xPrintString("*     Time value given in SET less than Now. Replaced by Now\n");
+        text.add("*     Time value given in SET less than Now. Replaced by Now\n");
     }
+    text.print();
 }
 
 void xTraceReset(TimerRec* timer) {
     SignalRec* const signal = xSignalOf(timer);
-    if (xTraceOn(xEvReset, nullptr)) xPrintf("*   RESET on timer %s\n", nameOf(signal->Node).c_str());
-    if (xTraceOn(xEvResetParams, nullptr)) printParams(signal, false);
+    TraceText text;
+    if (xTraceOn(xEvReset, nullptr)) text.add("*   RESET on timer ").name(signal->Node).add('\n');
+    if (xTraceOn(xEvResetParams, nullptr)) addParams(text, signal, false);
+    text.print();
 }
 
 void xTraceTimerRemoved(int mode, TimerRec* timer) {
@@ -484,124 +495,152 @@ void xTraceTimerRemoved(int mode, TimerRec* timer) {
     SignalRec* const signal = xSignalOf(timer);
     ProcessInstance* const owner = xPIdInstance(signal->Receiver);
     const bool waiting = owner != nullptr && inInputPort(owner, signal);
-    xPrintf(waiting ? "*   Timer signal of type %s was removed\n" : "*   Timer of type %s was removed\n",
-            nameOf(signal->Node).c_str());
+    TraceText text;
+    text.add(waiting ? "*   Timer signal of type " : "*   Timer of type ").name(signal->Node).add(" was removed\n");
+    text.print();
 }
 
 void xTraceNextstate(ProcessInstance* instance, i32 stateIndex) {
     requestVisibleStop(nullptr);
     if (!xTraceOn(xEvNextstate, nullptr)) return;
     const Level level = innermostLevel(instance);
-    xPrintf("*** NEXTSTATE  %s\n", nameOf(xStateNode(instance, level.Frame, level.StateArray, stateIndex)).c_str());
+    TraceText text;
+    text.add("*** NEXTSTATE  ").name(xStateNode(instance, level.Frame, level.StateArray, stateIndex)).add('\n');
+    text.print();
 }
 
 void xTraceNullTransition(ProcessInstance* instance, SignalRec* signal) {
-    if (xTraceOn(xEvNullTransition, instance)) xPrintf("*   Null transition : %s\n", nameOf(signal->Node).c_str());
-    if (xTraceOn(xEvNullTransitionParams, instance)) printParams(signal, false);
+    TraceText text;
+    if (xTraceOn(xEvNullTransition, instance)) text.add("*   Null transition : ").name(signal->Node).add('\n');
+    if (xTraceOn(xEvNullTransitionParams, instance)) addParams(text, signal, false);
+    text.print();
 }
 
-void xTraceStop(ProcessInstance* instance) {
-    requestVisibleStop(instance);
+namespace {
+
+void addStop(TraceText& text, ProcessInstance* instance) {
     if (instance->ActiveSrv != nullptr) {
-        if (xTraceOn(xEvStop, instance)) xPrintString("*** Service STOP\n");
+        if (xTraceOn(xEvStop, instance)) text.add("*** Service STOP\n");
         const ServiceInstance* const services = instance->Services;
         if (services != nullptr && services->Next != nullptr) return;
     }
     if (xTraceOn(xEvStop, instance)) {
         const int count = countPort(instance);
         if (count == 0) {
-            xPrintString("*** STOP   (no signals were discarded)\n");
+            text.add("*** STOP   (no signals were discarded)\n");
         } else if (count == 1) {
-            xPrintString("*** STOP   (1 signal was discarded)\n");
+            text.add("*** STOP   (1 signal was discarded)\n");
         } else {
-            xPrintf("*** STOP   (%d signals were discarded)\n", count);
+            text.add("*** STOP   (").number(count).add(" signals were discarded)\n");
         }
     }
-    printStopDiscarded(instance);
-    printStopTimers(instance);
+    addStopDiscarded(text, instance);
+    addStopTimers(text, instance);
+}
+
+}  // namespace
+
+void xTraceStop(ProcessInstance* instance) {
+    requestVisibleStop(instance);
+    TraceText text;
+    addStop(text, instance);
+    text.print();
 }
 
 void xTraceTransitionStart(ProcessInstance* instance) {
     countTransition(instance);
+    TraceText text;
     if (xTraceOn(xEvTransitionStart, instance)) {
-        xPrintString("\n*** TRANSITION START\n");
-        xPrintInstanceInfo(instance, kParamPrefix);
+        text.add("\n*** TRANSITION START\n");
+        xAddInstanceInfo(text, instance, kParamPrefix);
     }
     SignalRec* const signal = instance->Signal;
-    if (signal == nullptr || !xTraceOn(xEvTransitionParams, instance)) return;
-    if (xIsStartupSignal(signal)) {
-        int first = 1;
-        xPrintFormalParams(instance->Node, signal, &first);
-        if (!first) xPrintString("\n");
-    } else if (signal->Node != &xContSignalNode) {
-        printParams(signal, false);
+    if (signal != nullptr && xTraceOn(xEvTransitionParams, instance)) {
+        if (xIsStartupSignal(signal)) {
+            int first = 1;
+            xAddFormalParams(text, instance->Node, signal, &first);
+            if (!first) text.add('\n');
+        } else if (signal->Node != &xContSignalNode) {
+            addParams(text, signal, false);
+        }
     }
+    text.print();
 }
 
 void xTraceServiceStart(ServiceInstance* service) {
-    if (xTraceOn(xEvTransitionStart, service->Instance)) {
-        xPrintf("*   Start service %s\n", service->ServiceNode->Name);
-    }
+    if (!xTraceOn(xEvTransitionStart, service->Instance)) return;
+    TraceText text;
+    text.add("*   Start service ").add(service->ServiceNode->Name).add('\n').print();
 }
 
 void xTraceProcedureStart(ProcedureInstance* frame) {
     ProcedureNode* const procedure = frame->Node;
+    TraceText text;
     if (xTraceOn(xEvProcedureStart, nullptr)) {
-        xPrintf(procedure->Kind == xOperatorEC ? "*   OPERATOR START %s\n" : "*   PROCEDURE START %s\n",
-                nameOf(procedure).c_str());
+        text.add(procedure->Kind == xOperatorEC ? "*   OPERATOR START " : "*   PROCEDURE START ").name(procedure);
+        text.add('\n');
     }
-    if (!xTraceOn(xEvProcedureParams, nullptr)) return;
-    int first = 1;
-    xPrintProcedureParams(procedure, frame, &first);
-    if (!first) xPrintString("\n");
+    if (xTraceOn(xEvProcedureParams, nullptr)) {
+        int first = 1;
+        xAddProcedureParams(text, procedure, frame, &first);
+        if (!first) text.add('\n');
+    }
+    text.print();
 }
 
 void xTraceProcedureReturn(ProcedureInstance* frame) {
     ProcedureNode* const procedure = frame->Node;
     if (!xTraceOn(xEvProcedureReturn, nullptr)) return;
-    xPrintf(procedure->Kind == xOperatorEC ? "*   OPERATOR RETURN %s" : "*   PROCEDURE RETURN %s",
-            nameOf(procedure).c_str());
-    if (xTraceOn(xEvProcedureParams, nullptr)) xPrintReturnValue(procedure, frame);
-    xPrintString("\n");
+    TraceText text;
+    text.add(procedure->Kind == xOperatorEC ? "*   OPERATOR RETURN " : "*   PROCEDURE RETURN ").name(procedure);
+    if (xTraceOn(xEvProcedureParams, nullptr)) xAddReturnValue(text, procedure, frame);
+    text.add('\n').print();
 }
 
-void xTraceAssign(const char* text, void* value, const TypeInfo* type) {
-    if (!xTraceOn(xEvAssign, nullptr)) return;
-    xPrintf("*   ASSIGN  %s", text);
-    if (type != nullptr && xTraceOn(xEvAssignValue, nullptr)) xPrintValue(value, type);
-    xPrintString("\n");
+namespace {
+
+// "*   <label><text>\n" of an event.
+void printActionLine(int event, const char* label, const char* text) {
+    if (!xTraceOn(event, nullptr)) return;
+    TraceText line;
+    line.add("*   ").add(label).add(text).add('\n').print();
 }
+
+// "*   <label><text>", the value from level 6, and the newline.
+void printValueLine(const char* label, const char* text, void* value, const TypeInfo* type) {
+    if (!xTraceOn(xEvAssign, nullptr)) return;
+    TraceText line;
+    line.add("*   ").add(label).add(text);
+    if (type != nullptr && xTraceOn(xEvAssignValue, nullptr)) line.value(value, type);
+    line.add('\n').print();
+}
+
+}  // namespace
+
+void xTraceAssign(const char* text, void* value, const TypeInfo* type) { printValueLine("ASSIGN  ", text, value, type); }
 
 void xTraceDecision(void* value, const TypeInfo* type) {
     if (!xTraceOn(xEvDecision, nullptr)) return;
-    xPrintString("*   DECISION  Value: ");
-    xPrintValue(value, type);
-    xPrintString("\n");
+    TraceText text;
+    text.add("*   DECISION  Value: ").value(value, type).add('\n').print();
 }
 
-void xTraceTask(const char* text) {
-    if (xTraceOn(xEvAssign, nullptr)) xPrintf("*   TASK  %s\n", text);
-}
+void xTraceTask(const char* text) { printActionLine(xEvAssign, "TASK  ", text); }
 
-void xTraceText(const char* text) {
-    if (xTraceOn(xEvAssign, nullptr)) xPrintf("*   %s\n", text);
-}
+void xTraceText(const char* text) { printActionLine(xEvAssign, "", text); }
 
-void xTraceTextValue(const char* text, void* value, const TypeInfo* type) {
-    if (!xTraceOn(xEvAssign, nullptr)) return;
-    xPrintf("*   %s", text);
-    if (type != nullptr && xTraceOn(xEvAssignValue, nullptr)) xPrintValue(value, type);
-    xPrintString("\n");
-}
+void xTraceTextValue(const char* text, void* value, const TypeInfo* type) { printValueLine("", text, value, type); }
 
-void xTraceExport(const char* text) {
-    if (xTraceOn(xEvExport, nullptr)) xPrintf("*   EXPORT : %s\n", text);
-}
+void xTraceExport(const char* text) { printActionLine(xEvExport, "EXPORT : ", text); }
 
 void xTraceCreateUnimplemented(const char* text) {
-    if (xTraceOn(xEvCreate, nullptr)) xPrintf("*   CREATE %s (UNIMPLEMENTED)\n", text);
+    if (!xTraceOn(xEvCreate, nullptr)) return;
+    TraceText line;
+    line.add("*   CREATE ").add(text).add(" (UNIMPLEMENTED)\n").print();
 }
 
 void xTraceCallUnimplemented(const char* text) {
-    if (xTraceOn(xEvProcedureStart, nullptr)) xPrintf("*   PROCEDURE CALL %s (UNIMPLEMENTED)\n", text);
+    if (!xTraceOn(xEvProcedureStart, nullptr)) return;
+    TraceText line;
+    line.add("*   PROCEDURE CALL ").add(text).add(" (UNIMPLEMENTED)\n").print();
 }

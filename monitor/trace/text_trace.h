@@ -3,6 +3,7 @@
 // operations below also serve the monitor's listings.
 #pragma once
 
+#include "monitor/trace/trace_text.h"
 #include "runtime/kernel/records.h"
 #include "runtime/values/type_info.h"
 
@@ -38,18 +39,20 @@ int xOutputVisible(PId a, PId b);
 
 // "<prefix>Parameter(s) : v1, v2\n" for a signal or timer whose node has
 // parameters; nothing otherwise.
+void xAddSignalParams(TraceText& text, SignalRec* signal, const char* prefix);
 void xPrintSignalParams(SignalRec* signal, const char* prefix);
 // The formal parameters of a process (its super types' first), read from its
-// start-up signal; first is cleared by the first one printed.
-void xPrintFormalParams(ProcessNode* process, SignalRec* startup, int* first);
+// start-up signal; first is cleared by the first one written.
+void xAddFormalParams(TraceText& text, ProcessNode* process, SignalRec* startup, int* first);
 // The parameters of a procedure frame (its super types' first), without the result.
-void xPrintProcedureParams(ProcedureNode* procedure, ProcedureInstance* frame, int* first);
+void xAddProcedureParams(TraceText& text, ProcedureNode* procedure, ProcedureInstance* frame, int* first);
 // " : <value>" of the result parameter of a frame; nothing without one.
-void xPrintReturnValue(ProcedureNode* procedure, ProcedureInstance* frame);
+void xAddReturnValue(TraceText& text, ProcedureNode* procedure, ProcedureInstance* frame);
 
 // The nearest system at or above the node; for none, the first system of the root.
 SystemNode* xSystemNode(SymbolNode* node);
 // The time as the value writer writes it ("60.0000"); valid until the next call.
 const char* xTimeToText(SdlTime time);
 // The instance description of the transition start and of the monitor's stops.
+void xAddInstanceInfo(TraceText& text, ProcessInstance* instance, const char* prefix);
 void xPrintInstanceInfo(ProcessInstance* instance, const char* prefix);
