@@ -24,7 +24,8 @@ void ConsoleOutputInBlocks() {
     if (isatty(STDOUT_FILENO) != 1) std::setvbuf(stdout, nullptr, _IOFBF, kBlockSize);
 }
 
-void ConsoleWrite(const char* text, size_t length) { std::fwrite(text, 1, length, stdout); }
+// The simulator runs in one thread: the stream needs no lock.
+void ConsoleWrite(const char* text, size_t length) { fwrite_unlocked(text, 1, length, stdout); }
 
 int64_t MonotonicMillis() {
     timespec now{};

@@ -522,21 +522,19 @@ ServiceInstance* xReadServiceOfInstance(const char* prompt, ServiceNode** servic
 }
 
 const char* xQualifiedName(const SymbolNode* node) {
-    static std::string text;
-    text.clear();
-    if (node == nullptr) return text.c_str();
+    if (node == nullptr) return "";
     const char* const name = node->Name != nullptr ? node->Name : "";
     switch (node->Kind) {
         case xStateEC:
         case xTimerEC:
         case xVariableEC:
         case xFormalParEC:
-        case xLiteralEC: text = name; break;
-        default:
-            if (xNameNeedsQualifier(node)) text = xPathQualifierText(node, 0) + " ";
-            text += name;
-            break;
+        case xLiteralEC: return name;
+        default: break;
     }
+    if (!xNameNeedsQualifier(node)) return name;
+    static std::string text;
+    text = xPathQualifierText(node, 0) + " " + name;
     return text.c_str();
 }
 

@@ -88,13 +88,30 @@ bool nodeTraced(SymbolNode* node) {
 
 }  // namespace
 
+namespace {
+
+// The level of the kind a system or block node stores.
+template <typename Node>
+i32 storedLevel(const SymbolNode* node, TraceKind kind) {
+    const Node* const n = static_cast<const Node*>(node);
+    switch (kind) {
+        case TraceKind::Text: return n->TraceLevel;
+        case TraceKind::GR: return n->GRTraceLevel;
+        case TraceKind::Msc: return n->MscTraceLevel;
+    }
+    return -1;
+}
+
+}  // namespace
+
 i32 xEnclosingTraceLevel(const ProcessNode* process, TraceKind kind) {
-    for (SymbolNode* node = process->Parent; node != nullptr && node != &xSymbolTableRoot; node = node->Parent) {
+    for (const SymbolNode* node = process->Parent; node != nullptr && node != &xSymbolTableRoot;
+         node = node->Parent) {
         if (node->Kind == xBlockEC) {
-            const i32 level = *xNodeTraceLevel(node, kind);
+            const i32 level = storedLevel<BlockNode>(node, kind);
             if (level >= 0) return level;
         } else if (node->Kind == xSystemEC) {
-            const i32 level = *xNodeTraceLevel(node, kind);
+            const i32 level = storedLevel<SystemNode>(node, kind);
             return kind == TraceKind::GR && level < 1 ? -1 : level;
         }
     }

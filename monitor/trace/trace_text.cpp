@@ -5,6 +5,7 @@
 
 #include "monitor/input/monitor_io.h"
 #include "monitor/input/names.h"
+#include "runtime/kernel/sdl_time.h"
 #include "runtime/values/time_text.h"
 #include "runtime/values/value_writer.h"
 
@@ -44,15 +45,8 @@ TraceText::~TraceText() {
     KeptBufferBusy = false;
 }
 
-TraceText& TraceText::add(std::string_view text) {
+TraceText& TraceText::addGrowing(std::string_view text) {
     if (buffer_ != nullptr && !text.empty()) xAppendText(buffer_, text.data(), static_cast<u32>(text.size()));
-    return *this;
-}
-
-TraceText& TraceText::add(const char* text) { return add(std::string_view(text != nullptr ? text : "(null)")); }
-
-TraceText& TraceText::add(char c) {
-    if (buffer_ != nullptr) xAppendChar(buffer_, c);
     return *this;
 }
 
@@ -64,10 +58,45 @@ TraceText& TraceText::number(i32 n) {
 
 TraceText& TraceText::pid(PId pid) { return add(std::string_view(xPIdText(pid))); }
 
-TraceText& TraceText::time(SdlTime time) {
-    char text[xTimeTextRoom];
-    return add(std::string_view(text, xFormatTime(time, WriterModes.ExactTimeNotation, text)));
-}
+namespace {
+
+// The texts of the last two times written: a trace shows each time several
+// times over (the timer that expires now, the transitions it starts, the next
+// SET), alternating with one other.
+class RecentTimes {
+public:
+    std::string_view text(SdlTime time, bool exact) {
+        for (Entry& entry : entries_) {
+            if (entry.Length != 0 && entry.Exact == exact && xEqualTime(entry.Time, time)) {
+                entry.Used = ++uses_;
+                return {entry.Text, entry.Length};
+            }
+        }
+        Entry& oldest = entries_[0].Used <= entries_[1].Used ? entries_[0] : entries_[1];
+        oldest.Time = time;
+        oldest.Exact = exact;
+        oldest.Length = xFormatTime(time, exact, oldest.Text);
+        oldest.Used = ++uses_;
+        return {oldest.Text, oldest.Length};
+    }
+
+private:
+    struct Entry {
+        SdlTime Time{};
+        bool Exact = false;
+        size_t Length = 0;  // 0: empty
+        uint64_t Used = 0;
+        char Text[xTimeTextRoom];
+    };
+    Entry entries_[2];
+    uint64_t uses_ = 0;
+};
+
+RecentTimes Times;
+
+}  // namespace
+
+TraceText& TraceText::time(SdlTime time) { return add(Times.text(time, WriterModes.ExactTimeNotation)); }
 
 TraceText& TraceText::name(const SymbolNode* node) { return add(xQualifiedName(node)); }
 

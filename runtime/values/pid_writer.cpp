@@ -1,7 +1,8 @@
 // The PId form of the value writer, and the texts of this simulator's PIds kept
 // from one use to the next: a trace names the same few instances over and over.
-#include <deque>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/kernel/kernel.h"
 #include "runtime/values/value_events.h"
@@ -41,7 +42,6 @@ std::string nameForm(const PId& pid, const LocalPIdRec* rec) {
 struct KeptText {
     u32 PIdTableVersion = 0;
     u32 SymbolTableVersion = 0;
-    bool Made = false;
     std::string Text;
 };
 
@@ -53,25 +53,27 @@ struct KeptText {
 class KeptPIdTexts {
 public:
     const std::string& of(const PId& pid) {
+        const u32 pids = xPIdTableVersion();
+        const u32 symbols = xSymbolTableVersion();
+        if (pid.Local < texts_.size() && texts_[pid.Local] != nullptr) {
+            const KeptText& kept = *texts_[pid.Local];
+            if (kept.PIdTableVersion == pids && kept.SymbolTableVersion == symbols) return kept.Text;
+        }
         const LocalPIdRec* const rec = xNamingRec(pid);
         if (rec == nullptr) return scratch_ = nameForm(pid, rec);  // never given out: nothing to keep
         if (pid.Local >= texts_.size()) texts_.resize(pid.Local + 1);
-        KeptText& kept = texts_[pid.Local];
-        const u32 pids = xPIdTableVersion();
-        const u32 symbols = xSymbolTableVersion();
-        if (!kept.Made || kept.PIdTableVersion != pids || kept.SymbolTableVersion != symbols) {
-            kept.Text = nameForm(pid, rec);
-            kept.PIdTableVersion = pids;
-            kept.SymbolTableVersion = symbols;
-            kept.Made = true;
-        }
-        return kept.Text;
+        std::unique_ptr<KeptText>& kept = texts_[pid.Local];
+        if (kept == nullptr) kept = std::make_unique<KeptText>();
+        kept->Text = nameForm(pid, rec);
+        kept->PIdTableVersion = pids;
+        kept->SymbolTableVersion = symbols;
+        return kept->Text;
     }
 
     std::string& scratch() { return scratch_; }
 
 private:
-    std::deque<KeptText> texts_;  // growing keeps every text in place
+    std::vector<std::unique_ptr<KeptText>> texts_;  // each in place while the table grows
     std::string scratch_;
 };
 

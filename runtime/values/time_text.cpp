@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -18,25 +19,24 @@ bool normalized(SdlTime time) {
     return time.NanoSeconds < kNanosPerSecond;
 }
 
-// Writes the digits of value (not negative) at out; returns the end.
-char* writeDigits(char* out, int64_t value) {
-    char reversed[20];
-    int n = 0;
+// Writes the digits of value (not negative) so that they end at end; returns
+// where they begin.
+char* digitsBefore(char* end, uint32_t value) {
     do {
-        reversed[n++] = static_cast<char>('0' + value % 10);
+        *--end = static_cast<char>('0' + value % 10);
         value /= 10;
     } while (value != 0);
-    while (n > 0) *out++ = reversed[--n];
-    return out;
+    return end;
 }
 
-// Writes the lowest `count` digits of value (not negative), with leading zeros.
-char* writeFixedDigits(char* out, int64_t value, int count) {
-    for (int i = count - 1; i >= 0; --i) {
-        out[i] = static_cast<char>('0' + value % 10);
+// Writes the lowest `count` digits of value (not negative), with leading
+// zeros, so that they end at end; returns where they begin.
+char* fixedDigitsBefore(char* end, uint32_t value, int count) {
+    for (int i = 0; i < count; ++i) {
+        *--end = static_cast<char>('0' + value % 10);
         value /= 10;
     }
-    return out + count;
+    return end;
 }
 
 // Any time the two fields allow, also one not normalized: the sign is taken
@@ -71,29 +71,36 @@ size_t formatAnyTime(int64_t s, int64_t ns, bool exact, char (&out)[xTimeTextRoo
 
 size_t xFormatTime(SdlTime time, bool exact, char (&out)[xTimeTextRoom]) {
     if (!normalized(time)) return formatAnyTime(time.Seconds, time.NanoSeconds, exact, out);
-    int64_t s = time.Seconds;
-    int64_t ns = time.NanoSeconds;
-    char* end = out;
-    if (s < 0 || ns < 0) {
-        s = -s;
-        ns = -ns;
-        *end++ = '-';
-    }
-    if (exact && ns % kBelowFourDecimals != 0) {
-        end = writeDigits(end, s);
-        *end++ = '.';
-        end = writeFixedDigits(end, ns, 9);
-        while (end[-1] == '0') --end;
+    const bool negative = time.Seconds < 0 || time.NanoSeconds < 0;
+    // Both fields as magnitudes; the seconds of the most negative time and a
+    // second carried into the largest one still fit.
+    uint32_t s = negative ? 0u - static_cast<uint32_t>(time.Seconds) : static_cast<uint32_t>(time.Seconds);
+    uint32_t ns = static_cast<uint32_t>(negative ? -time.NanoSeconds : time.NanoSeconds);
+    constexpr uint32_t kSecond = kNanosPerSecond;
+    constexpr uint32_t kBelowDecimals = kBelowFourDecimals;
+    // Built backwards from the end of the room, then moved to its start.
+    char* const end = out + xTimeTextRoom - 1;
+    char* begin = nullptr;
+    if (exact && ns % kBelowDecimals != 0) {
+        int decimals = 9;
+        while (ns % 10 == 0) {
+            ns /= 10;
+            --decimals;
+        }
+        begin = fixedDigitsBefore(end, ns, decimals);
     } else {
-        ns += kBelowFourDecimals / 2;
-        if (ns >= kNanosPerSecond) {
-            ns -= kNanosPerSecond;
+        ns += kBelowDecimals / 2;
+        if (ns >= kSecond) {
+            ns -= kSecond;
             s += 1;
         }
-        end = writeDigits(end, s);
-        *end++ = '.';
-        end = writeFixedDigits(end, ns / kBelowFourDecimals, 4);
+        begin = fixedDigitsBefore(end, ns / kBelowDecimals, 4);
     }
-    *end = '\0';
-    return static_cast<size_t>(end - out);
+    *--begin = '.';
+    begin = digitsBefore(begin, s);
+    if (negative) *--begin = '-';
+    const size_t length = static_cast<size_t>(end - begin);
+    std::memmove(out, begin, length);
+    out[length] = '\0';
+    return length;
 }
