@@ -23,7 +23,6 @@ namespace {
 constexpr const char* kParamPrefix = "*      ";
 constexpr const char* kForeignParamPrefix = "***    ";
 
-
 bool isLocal(PId pid) { return pid.NodeNumber == xOwnProcessNumber(); }
 
 ProcessInstance* envInstance() { return xPIdInstance(EnvPId); }
@@ -52,10 +51,11 @@ bool isAncestor(const SymbolNode* ancestor, const SymbolNode* node) {
 }
 
 // A block above the process (every ancestor up to the root) at textual level 1
-// that is not above the other process.
-bool blockBoundaryAtLevelOne(const ProcessNode* process, const ProcessNode* other) {
+// that is not above the process of the other PId.
+bool blockBoundaryAtLevelOne(const ProcessNode* process, PId other) {
     for (const SymbolNode* n = process->Parent; n != nullptr; n = n->Parent) {
-        if (n->Kind == xBlockEC && static_cast<const BlockNode*>(n)->TraceLevel == 1 && !isAncestor(n, other)) {
+        if (n->Kind == xBlockEC && static_cast<const BlockNode*>(n)->TraceLevel == 1 &&
+            !isAncestor(n, processOf(other))) {
             return true;
         }
     }
@@ -87,19 +87,20 @@ void printOutput(SignalRec* signal) {
         addOutputLine(text, signal, foreign, true);
         addParams(text, signal, foreign);
     }
-    if (xTraceOn(xEvOutput, subject)) addOutputLine(text, signal, foreign, withSender);
-    if (xTraceOn(xEvOutputParams, subject)) addParams(text, signal, foreign);
+    const TraceGateOf gate(subject);
+    if (gate.on(xEvOutput)) addOutputLine(text, signal, foreign, withSender);
+    if (gate.on(xEvOutputParams)) addParams(text, signal, foreign);
     text.print();
 }
 
 void printTimerSent(SignalRec* signal) {
-    ProcessInstance* const receiver = subjectOf(signal->Receiver);
+    const TraceGateOf gate(subjectOf(signal->Receiver));
     TraceText text;
-    if (xTraceOn(xEvTimerSent, receiver)) {
+    if (gate.on(xEvTimerSent)) {
         text.add("\n*** TIMER signal was sent\n*   Timer    : ").name(signal->Node);
         text.add("\n*   Receiver : ").pid(signal->Receiver).add("\n*** Now      : ").time(xNow()).add('\n');
     }
-    if (xTraceOn(xEvTimerParams, receiver)) addParams(text, signal, false);
+    if (gate.on(xEvTimerParams)) addParams(text, signal, false);
     text.print();
 }
 
@@ -201,8 +202,7 @@ SymbolNode* executingType(SymbolNode* start, bool inStartState, xTransitionFn re
     return nullptr;
 }
 
-void addInType(TraceText& text, const char* prefix, SymbolNode* declared, bool inStartState,
-               xTransitionFn restart) {
+void addInType(TraceText& text, const char* prefix, SymbolNode* declared, bool inStartState, xTransitionFn restart) {
     SymbolNode* const super = xSuperTypeOf(declared);
     if (super == nullptr || xSuperTypeOf(super) == nullptr) return;
     SymbolNode* const type = executingType(super, inStartState, restart);
@@ -305,16 +305,16 @@ void countTransition(ProcessInstance* instance) {
 
 int xOutputVisible(PId a, PId b) {
     if (AllTraceOff || TraceSuppress > 0) return 0;
+    // Without a process a has no live instance either.
     ProcessNode* const processA = processOf(a);
-    ProcessNode* const processB = processOf(b);
-    if (processA == EnvNode && (DefaultTraceLevel == 1 || xSystemNode(processB)->TraceLevel == 1)) {
+    if (processA == nullptr) return 0;
+    if (processA == EnvNode && (DefaultTraceLevel == 1 || xSystemNode(processOf(b))->TraceLevel == 1)) {
         return 1;
     }
     const ProcessInstance* const instanceA = isLocal(a) ? xPIdInstance(a) : nullptr;
     if (instanceA != nullptr && instanceA->TraceLevel == 1 && !xPIdEqual(a, b)) return 1;
-    if (processA == nullptr) return 0;
-    if (processA->TraceLevel == 1 && processB != processA) return 1;
-    return blockBoundaryAtLevelOne(processA, processB) ? 1 : 0;
+    if (processA->TraceLevel == 1 && processOf(b) != processA) return 1;
+    return blockBoundaryAtLevelOne(processA, b) ? 1 : 0;
 }
 
 void xAddSignalParams(TraceText& text, SignalRec* signal, const char* prefix) {
@@ -405,8 +405,8 @@ void xAddInstanceInfo(TraceText& text, ProcessInstance* instance, const char* pr
     } else {
         text.add(prefix).add("Service: ").name(service->ServiceNode).add('\n');
         addInType(text, prefix, service->ServiceNode, service->State == 0, service->RestartPAD);
-        addStateLines(text, instance, prefix, service->ServiceNode->StateArray, service->State,
-                      service->ProcedureStack, service->InTransition);
+        addStateLines(text, instance, prefix, service->ServiceNode->StateArray, service->State, service->ProcedureStack,
+                      service->InTransition);
     }
     addInputLines(text, instance, prefix);
     text.add(prefix).add("Now    : ").time(xNow()).add('\n');
@@ -467,10 +467,11 @@ void xTraceCreateFailed(ProcessNode* node) {
 
 void xTraceSet(SdlTime time, TimerRec* timer) {
     SignalRec* const signal = xSignalOf(timer);
+    const TraceGateOf gate(nullptr);
     TraceText text;
-    if (xTraceOn(xEvSet, nullptr)) text.add("*   SET on timer ").name(signal->Node).add(" at ").time(time).add('\n');
-    if (xTraceOn(xEvSetParams, nullptr)) addParams(text, signal, false);
-    if (xTraceOn(xEvSetBeforeNow, nullptr) && xLessTime(time, xNow())) {
+    if (gate.on(xEvSet)) text.add("*   SET on timer ").name(signal->Node).add(" at ").time(time).add('\n');
+    if (gate.on(xEvSetParams)) addParams(text, signal, false);
+    if (gate.on(xEvSetBeforeNow) && xLessTime(time, xNow())) {
         text.add("*     Time value given in SET less than Now. Replaced by Now\n");
     }
     text.print();
@@ -549,13 +550,14 @@ void xTraceStop(ProcessInstance* instance) {
 
 void xTraceTransitionStart(ProcessInstance* instance) {
     countTransition(instance);
+    const TraceGateOf gate(instance);
     TraceText text;
-    if (xTraceOn(xEvTransitionStart, instance)) {
+    if (gate.on(xEvTransitionStart)) {
         text.add("\n*** TRANSITION START\n");
         xAddInstanceInfo(text, instance, kParamPrefix);
     }
     SignalRec* const signal = instance->Signal;
-    if (signal != nullptr && xTraceOn(xEvTransitionParams, instance)) {
+    if (signal != nullptr && gate.on(xEvTransitionParams)) {
         if (xIsStartupSignal(signal)) {
             int first = 1;
             xAddFormalParams(text, instance->Node, signal, &first);
@@ -608,16 +610,19 @@ void printActionLine(int event, const char* label, const char* text) {
 
 // "*   <label><text>", the value from level 6, and the newline.
 void printValueLine(const char* label, const char* text, void* value, const TypeInfo* type) {
-    if (!xTraceOn(xEvAssign, nullptr)) return;
+    const TraceGateOf gate(nullptr);
+    if (!gate.on(xEvAssign)) return;
     TraceText line;
     line.add("*   ").add(label).add(text);
-    if (type != nullptr && xTraceOn(xEvAssignValue, nullptr)) line.value(value, type);
+    if (type != nullptr && gate.on(xEvAssignValue)) line.value(value, type);
     line.add('\n').print();
 }
 
 }  // namespace
 
-void xTraceAssign(const char* text, void* value, const TypeInfo* type) { printValueLine("ASSIGN  ", text, value, type); }
+void xTraceAssign(const char* text, void* value, const TypeInfo* type) {
+    printValueLine("ASSIGN  ", text, value, type);
+}
 
 void xTraceDecision(void* value, const TypeInfo* type) {
     if (!xTraceOn(xEvDecision, nullptr)) return;

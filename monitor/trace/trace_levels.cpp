@@ -105,8 +105,7 @@ i32 storedLevel(const SymbolNode* node, TraceKind kind) {
 }  // namespace
 
 i32 xEnclosingTraceLevel(const ProcessNode* process, TraceKind kind) {
-    for (const SymbolNode* node = process->Parent; node != nullptr && node != &xSymbolTableRoot;
-         node = node->Parent) {
+    for (const SymbolNode* node = process->Parent; node != nullptr && node != &xSymbolTableRoot; node = node->Parent) {
         if (node->Kind == xBlockEC) {
             const i32 level = storedLevel<BlockNode>(node, kind);
             if (level >= 0) return level;

@@ -78,6 +78,18 @@ inline int xTraceOn(int event, ProcessInstance* instance) {
 // default with an empty ready queue).
 i32 xTextTraceLevel(ProcessInstance* instance);
 
+// The gate of xTraceOn for several events of one instance, as one printer asks
+// it: the level is found once.
+class TraceGateOf {
+public:
+    explicit TraceGateOf(ProcessInstance* instance)
+        : level_(AllTraceOff || TraceSuppress > 0 ? -1 : xTextTraceLevel(instance)) {}
+    bool on(int event) const { return event >= 0 && event < xTraceEventCount && TraceThresholds[event] <= level_; }
+
+private:
+    i32 level_;
+};
+
 // The level of the kind stored nearest above the process node: the nearest
 // block's that is set, else the first system's (a GR level only from 1 on);
 // -1 for none. The walk ends at the first system, and at the root, under

@@ -95,7 +95,7 @@ TEST(TimeText, AgreesWithThePrintfFormOnManyTimes) {
     for (int i = 0; i < 20000; ++i) {
         const i32 s = seconds(random);
         i32 ns = nanos(random);
-        if (i % 3 == 0) ns -= ns % 100000;  // four decimals or fewer
+        if (i % 3 == 0) ns -= ns % 100000;             // four decimals or fewer
         if (i % 5 == 0) ns = ns % 100000 + 999900000;  // rounds up into the next second
         if (s < 0 || (s == 0 && i % 2 == 0)) ns = -ns;
         const SdlTime time = {s, ns};
