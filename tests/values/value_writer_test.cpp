@@ -524,14 +524,16 @@ TEST_F(WriterTest, KeptPIdTextsFollowStopReuseAndRelease) {
     EXPECT_STREQ(xPIdToText(&second), "Clock:2");
     EXPECT_EQ(Write(&held, &xTI_Pid), "Clock:1+");
 
-    // A record that a restore releases keeps its name, stale; a state file
-    // names it null.
-    xReleaseLocalRec(second);
-    EXPECT_EQ(Write(&second, &xTI_Pid), "Clock:2+");
+    // A restore stops the instance and releases the record its PIds named:
+    // they keep their name, stale; a state file names them null.
+    const PId released = second;
+    xDisposeProcessInstance(&second);
+    xReleaseLocalRec(released);
+    EXPECT_EQ(Write(&released, &xTI_Pid), "Clock:2+");
     SavingStateFile = 1;
-    EXPECT_EQ(Write(&second, &xTI_Pid), "null");
+    EXPECT_EQ(Write(&released, &xTI_Pid), "null");
     SavingStateFile = 0;
-    EXPECT_EQ(Write(&second, &xTI_Pid), "Clock:2+");
+    EXPECT_EQ(Write(&released, &xTI_Pid), "Clock:2+");
 }
 
 // A process of a block instance set is named with its path.
