@@ -1,6 +1,8 @@
 // Textual trace printers.
 #include "monitor/trace/text_trace.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "monitor/input/monitor_io.h"
@@ -258,17 +260,57 @@ void addInputLines(TraceText& text, ProcessInstance* instance, const char* prefi
     }
 }
 
+// The input counter column of a signal in a unit: xListedInputColumn, or
+// the number of input signals when the signal is not counted. The coverage
+// count asks for the same few pairs at every transition, so the columns it
+// found are kept per unit and signal while the symbol table stays the same;
+// each slot keeps one pair, the next pair that maps to it takes it over.
+class CountedColumns {
+public:
+    i32 of(const SymbolNode* unit, const SymbolNode* signal) {
+        Slot& slot = slots_[slotIndex(unit, signal)];
+        if (slot.Unit != unit || slot.Signal != signal || slot.Version != xSymbolTableVersion()) {
+            slot = {unit, signal, xListedInputColumn(unit, signal), xSymbolTableVersion()};
+        }
+        return slot.Column;
+    }
+
+private:
+    struct Slot {
+        const SymbolNode* Unit = nullptr;
+        const SymbolNode* Signal = nullptr;
+        i32 Column = 0;
+        u32 Version = 0;
+    };
+    static constexpr std::uintptr_t kSlots = 16;
+
+    static std::uintptr_t slotIndex(const SymbolNode* unit, const SymbolNode* signal) {
+        const std::uintptr_t mixed =
+            (reinterpret_cast<std::uintptr_t>(signal) ^ (reinterpret_cast<std::uintptr_t>(unit) >> 3)) *
+            0x9E3779B97F4A7C15ull;
+        return mixed >> 60;  // kSlots is 16
+    }
+
+    std::array<Slot, kSlots> slots_{};
+};
+
+CountedColumns countedColumns;
+
 // Coverage of an input: counts it in the counters of the state node of the
-// unit declared by `declared`.
+// unit declared by `declared`, which has `inputCount` input signals.
+void countInputIn(StateNode* state, const SymbolNode* declared, i32 inputCount, const SignalRec* signal) {
+    if (state == nullptr || state->InputCounters == nullptr) return;
+    if (signal->Node == &xContSignalNode) {
+        ++state->InputCounters[inputCount];
+        return;
+    }
+    const i32 column = countedColumns.of(declared, signal->Node);
+    if (column < inputCount) ++state->InputCounters[column];
+}
+
 void countInput(ProcessInstance* instance, StateNode* state, const SymbolNode* declared) {
     if (waitsForReply(instance) || instance->Signal == nullptr) return;
-    if (state == nullptr || state->InputCounters == nullptr) return;
-    const UnitTables tables = xUnitTables(declared);
-    const i32 column = instance->Signal->Node == &xContSignalNode ? tables.NumberOfInputSignals
-                                                                  : xListedInputColumn(declared, instance->Signal->Node);
-    if (instance->Signal->Node == &xContSignalNode || column < tables.NumberOfInputSignals) {
-        ++state->InputCounters[column];
-    }
+    countInputIn(state, declared, xUnitTables(declared).NumberOfInputSignals, instance->Signal);
 }
 
 // Coverage: counts the transition about to start in the counters of the unit
@@ -276,8 +318,11 @@ void countInput(ProcessInstance* instance, StateNode* state, const SymbolNode* d
 void countTransition(ProcessInstance* instance) {
     if (xRunsOwnProcess(instance) && instance->State > 0) {
         // The unit is the instance itself, in a state of its process.
-        StateNode** const states = xUnitTables(instance->Node).StateArray;
-        countInput(instance, states != nullptr ? states[instance->State] : nullptr, instance->Node);
+        const ProcessNode* const process = instance->Node;
+        if (instance->pREPLY_Waited_For != nullptr || instance->Signal == nullptr) return;
+        StateNode** const states = process->StateArray;
+        countInputIn(states != nullptr ? states[instance->State] : nullptr, process, process->NumberOfInputSignals,
+                     instance->Signal);
         return;
     }
     const RunningUnit unit = xRunningUnit(instance);
@@ -550,6 +595,7 @@ void xTraceStop(ProcessInstance* instance) {
 
 void xTraceTransitionStart(ProcessInstance* instance) {
     countTransition(instance);
+    if (AllTraceOff) return;  // the gate would be closed for every event
     const TraceGateOf gate(instance);
     TraceText text;
     if (gate.on(xEvTransitionStart)) {
