@@ -264,8 +264,59 @@ ServiceInstance* xServiceOwning(ProcessInstance* instance, SymbolNode* node) {
 
 // ---------------------------------------------------------------------------
 // Nextstate.
+namespace {
+
+// Selects the next signal of an instance that has entered a state, and queues
+// the instance as ready when it has one, on the check list when its state
+// asks to be checked again.
+[[gnu::noinline]] void selectNext(ProcessInstance* instance, ServiceInstance* service, StateNode* stateNode) {
+    const bool portEmpty = xListEmpty(instance->InputPort);
+    if (!portEmpty && (service != nullptr || chainHasFlag(stateNode, xStatePriorityInput))) scanPort(instance, 1);
+    if (!portEmpty && instance->Signal == nullptr) scanPort(instance, 0);
+
+    bool check = false;
+    if (instance->Signal == nullptr) {
+        check = service != nullptr ? continuousOfServices(instance) : continuousOfProcess(instance, stateNode);
+    }
+    if (instance->Signal != nullptr) {
+        xReadyQueueInsert(instance, 0);
+    } else if (check) {
+        xLinkAfter(&instance->Link, &xQueues.CheckList->Link);
+    }
+    xEvents.ComputeNextSymbol();
+}
+
+// The nextstate of an instance without services and procedure frames to one
+// of its process's states.
+void plainNextState(ProcessInstance* instance, i32 state) {
+    instance->pREPLY_Waited_For = nullptr;
+    if (TraceObserved) xEvents.TraceNextstate(instance, state);
+    if (mscOn()) xEvents.MscCondition(instance, state);
+    instance->InTransition = 0;
+    instance->State = state;
+    // The transition has taken the parameters over: the record is only disposed.
+    xDisposeSignal(&instance->Signal);
+    xUnlink(&instance->Link);
+    StateNode** const states = instance->Node->StateArray;
+    StateNode* const stateNode = states != nullptr ? states[state] : nullptr;
+    // Mostly the port is empty and the state has no continuous signal: the
+    // instance waits, on the check list if its state asks for it.
+    if (xListEmpty(instance->InputPort) && stateNode != nullptr && stateNode->ContinuousSignalFn == nullptr) {
+        if ((stateNode->Flags & xStateCheckList) != 0) xLinkAfter(&instance->Link, &xQueues.CheckList->Link);
+        xEvents.ComputeNextSymbol();
+        return;
+    }
+    selectNext(instance, nullptr, stateNode);
+}
+
+}  // namespace
+
 void xNextState(ProcessInstance* instance, i32 state) {
     ServiceInstance* service = instance->ActiveSrv;
+    if (service == nullptr && instance->ProcedureStack == nullptr && state >= 0) {
+        plainNextState(instance, state);
+        return;
+    }
     if (state != -3) {
         if (service != nullptr) {
             service->pREPLY_Waited_For = nullptr;
@@ -310,19 +361,7 @@ void xNextState(ProcessInstance* instance, i32 state) {
         const ProcedureInstance* frame = instance->ProcedureStack;
         stateNode = stateNodeOf(frame != nullptr ? frame->Node->StateArray : instance->Node->StateArray, state);
     }
-    if (service != nullptr || chainHasFlag(stateNode, xStatePriorityInput)) scanPort(instance, 1);
-    if (instance->Signal == nullptr) scanPort(instance, 0);
-
-    bool check = false;
-    if (instance->Signal == nullptr) {
-        check = service != nullptr ? continuousOfServices(instance) : continuousOfProcess(instance, stateNode);
-    }
-    if (instance->Signal != nullptr) {
-        xReadyQueueInsert(instance, 0);
-    } else if (check) {
-        xLinkAfter(&instance->Link, &xQueues.CheckList->Link);
-    }
-    xEvents.ComputeNextSymbol();
+    selectNext(instance, service, stateNode);
 }
 
 void xAwaitRpcReply(ProcessInstance* instance, i32 restartAddress, SignalNode* replyNode) {

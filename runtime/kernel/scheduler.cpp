@@ -12,11 +12,15 @@ bool checkListEmpty() { return xListEmpty(xQueues.CheckList->Link); }
 
 // When nothing is ready, Now jumps to the first timer or to the Proceed-Until
 // limit, whichever comes first; with neither, time stands still.
-void jumpTime(SdlTime limit) {
+// The limit is asked for only then.
+void jumpTime() {
+    if (!xReadyQueueEmpty()) return;
     const TimerRec* const first = xFirstTimer();
     const SdlTime next = first != nullptr ? first->Expiry : MaxTime;
     SdlTime& now = xQueues.Now;
-    if (!xReadyQueueEmpty() || !xLessTime(now, next) || !xLessTime(now, limit)) return;
+    if (!xLessTime(now, next)) return;
+    const SdlTime limit = xEvents.ProceedUntilTime();
+    if (!xLessTime(now, limit)) return;
     const SdlTime target = xLessTime(next, limit) ? next : limit;
     if (xLessTime(target, MaxTime)) now = target;
 }
@@ -37,7 +41,7 @@ void runTransitionStep(ProcessInstance* instance) {
         instance->Sender = signal->Sender;
     }
     if (instance->RestartPAD != nullptr) instance->RestartPAD(instance);
-    xOwnSweep();
+    if (OwnList != nullptr) xOwnSweep();
     recheckIfNeeded();
 }
 
@@ -46,7 +50,7 @@ void runTransitionStep(ProcessInstance* instance) {
 void xSchedulerTurn() {
     xEvents.HubPoll();
     xEvents.MonitorTurn();
-    jumpTime(xEvents.ProceedUntilTime());
+    jumpTime();
     if (TimerRec* const first = xFirstTimer(); first != nullptr && xLessEqualTime(first->Expiry, xQueues.Now)) {
         xExpireTimer(first);
         recheckIfNeeded();
