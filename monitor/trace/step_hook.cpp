@@ -164,16 +164,10 @@ void xSymbolAt(i32 symbolNo) {
     if (TraceObserved) xMscInput(running);
 }
 
-void xComputeNextSymbol() {
-    ProcessInstance* const first = xFirstReady();
-    if (first == nullptr) {
-        CurrentSymbol = kNoSymbol;
-        return;
-    }
-    if (xRunsOwnProcess(first) && first->RestartAddress != 0) {
-        CurrentSymbol = {first->Node, first->RestartAddress, nullptr};
-        return;
-    }
+namespace {
+
+// The next symbol of an instance in any unit, or at the start of a transition.
+[[gnu::noinline]] void computeUnitNextSymbol(ProcessInstance* first) {
     const RunningUnit unit = xRunningUnit(first);
     if (*unit.RestartAddress != 0) {
         CurrentSymbol = {unit.Owner, *unit.RestartAddress, nullptr};
@@ -191,6 +185,21 @@ void xComputeNextSymbol() {
     }
     const i32 restart = state->Restart[xListedInputColumn(unit.Declared, signal->Node)];
     CurrentSymbol = restart == 0 ? kNoSymbol : xSymbolPosition{unit.Owner, restart, nullptr};
+}
+
+}  // namespace
+
+void xComputeNextSymbol() {
+    ProcessInstance* const first = xFirstReady();
+    if (first == nullptr) {
+        CurrentSymbol = kNoSymbol;
+        return;
+    }
+    if (xRunsOwnProcess(first) && first->RestartAddress != 0) {
+        CurrentSymbol = {first->Node, first->RestartAddress, nullptr};
+        return;
+    }
+    computeUnitNextSymbol(first);
 }
 
 int xGRTraceLevel(ProcessInstance* instance) {

@@ -268,11 +268,9 @@ void addInputLines(TraceText& text, ProcessInstance* instance, const char* prefi
 class CountedColumns {
 public:
     i32 of(const SymbolNode* unit, const SymbolNode* signal) {
-        Slot& slot = slots_[slotIndex(unit, signal)];
-        if (slot.Unit != unit || slot.Signal != signal || slot.Version != xSymbolTableVersion()) {
-            slot = {unit, signal, xListedInputColumn(unit, signal), xSymbolTableVersion()};
-        }
-        return slot.Column;
+        const Slot& slot = slots_[slotIndex(unit, signal)];
+        if (slot.Unit == unit && slot.Signal == signal && slot.Version == xSymbolTableVersion()) return slot.Column;
+        return refill(unit, signal);
     }
 
 private:
@@ -283,6 +281,12 @@ private:
         u32 Version = 0;
     };
     static constexpr std::uintptr_t kSlots = 16;
+
+    [[gnu::noinline]] i32 refill(const SymbolNode* unit, const SymbolNode* signal) {
+        Slot& slot = slots_[slotIndex(unit, signal)];
+        slot = {unit, signal, xListedInputColumn(unit, signal), xSymbolTableVersion()};
+        return slot.Column;
+    }
 
     static std::uintptr_t slotIndex(const SymbolNode* unit, const SymbolNode* signal) {
         const std::uintptr_t mixed =
@@ -298,7 +302,7 @@ CountedColumns countedColumns;
 
 // Coverage of an input: counts it in the counters of the state node of the
 // unit declared by `declared`, which has `inputCount` input signals.
-void countInputIn(StateNode* state, const SymbolNode* declared, i32 inputCount, const SignalRec* signal) {
+inline void countInputIn(StateNode* state, const SymbolNode* declared, i32 inputCount, const SignalRec* signal) {
     if (state == nullptr || state->InputCounters == nullptr) return;
     if (signal->Node == &xContSignalNode) {
         ++state->InputCounters[inputCount];
@@ -313,18 +317,9 @@ void countInput(ProcessInstance* instance, StateNode* state, const SymbolNode* d
     countInputIn(state, declared, xUnitTables(declared).NumberOfInputSignals, instance->Signal);
 }
 
-// Coverage: counts the transition about to start in the counters of the unit
-// that runs it.
-void countTransition(ProcessInstance* instance) {
-    if (xRunsOwnProcess(instance) && instance->State > 0) {
-        // The unit is the instance itself, in a state of its process.
-        const ProcessNode* const process = instance->Node;
-        if (instance->pREPLY_Waited_For != nullptr || instance->Signal == nullptr) return;
-        StateNode** const states = process->StateArray;
-        countInputIn(states != nullptr ? states[instance->State] : nullptr, process, process->NumberOfInputSignals,
-                     instance->Signal);
-        return;
-    }
+// Coverage of a transition that a service, a procedure, a super type's
+// transition function or a start transition runs.
+[[gnu::noinline]] void countUnitTransition(ProcessInstance* instance) {
     const RunningUnit unit = xRunningUnit(instance);
     if (*unit.State == 0) {
         if (unit.Frame != nullptr) return;
@@ -341,6 +336,21 @@ void countTransition(ProcessInstance* instance) {
         return;
     }
     countInput(instance, xUnitStateNode(unit), unit.Declared);
+}
+
+// Coverage: counts the transition about to start in the counters of the unit
+// that runs it.
+inline void countTransition(ProcessInstance* instance) {
+    if (!xRunsOwnProcess(instance) || instance->State <= 0) {
+        countUnitTransition(instance);
+        return;
+    }
+    // The unit is the instance itself, in a state of its process.
+    const ProcessNode* const process = instance->Node;
+    if (instance->pREPLY_Waited_For != nullptr || instance->Signal == nullptr) return;
+    StateNode** const states = process->StateArray;
+    countInputIn(states != nullptr ? states[instance->State] : nullptr, process, process->NumberOfInputSignals,
+                 instance->Signal);
 }
 
 }  // namespace
@@ -593,9 +603,9 @@ void xTraceStop(ProcessInstance* instance) {
     text.print();
 }
 
-void xTraceTransitionStart(ProcessInstance* instance) {
-    countTransition(instance);
-    if (AllTraceOff) return;  // the gate would be closed for every event
+namespace {
+
+[[gnu::noinline]] void printTransitionStart(ProcessInstance* instance) {
     const TraceGateOf gate(instance);
     TraceText text;
     if (gate.on(xEvTransitionStart)) {
@@ -613,6 +623,13 @@ void xTraceTransitionStart(ProcessInstance* instance) {
         }
     }
     text.print();
+}
+
+}  // namespace
+
+void xTraceTransitionStart(ProcessInstance* instance) {
+    countTransition(instance);
+    if (!AllTraceOff) printTransitionStart(instance);  // else the gate is closed for every event
 }
 
 void xTraceServiceStart(ServiceInstance* service) {

@@ -64,26 +64,35 @@ void xRunScheduler() {
     for (;;) xSchedulerTurn();
 }
 
+namespace {
+
+// The end of an expired timer that its owner's state discarded: its traces,
+// then its record is released.
+[[gnu::noinline]] void endDiscardedTimer(TimerRec* timer) {
+    {
+        const SuppressGuard quietMsc(MscSuppress);
+        xEvents.TraceTimerImmediateNull(timer);
+    }
+    if (MscSuppress == 0) xEvents.MscLostTimeout(timer);
+    SignalRec* record = xSignalOf(timer);
+    xFreeSignal(&record);
+}
+
+}  // namespace
+
 void xExpireTimer(TimerRec* timer) {
     xUnlink(&timer->Sig.Link);
     if (TraceObserved) xEvents.TraceTimerSent(timer);
     // A timer that its owner's state discards comes back unreleased, so that
     // its traces can still read it.
-    SignalRec* record = xSignalOf(timer);
     bool discarded = false;
     {
         const SuppressGuard quietTrace(TraceSuppress);
         if (xMscEventsOn()) xEvents.MscOnTimerSent(timer);
         const SuppressGuard quietMsc(MscSuppress);
-        discarded = xOutputSignalOutcome(record, nullptr, true) == xOutputOutcome::Discarded;
+        discarded = xOutputSignalOutcome(xSignalOf(timer), nullptr, true) == xOutputOutcome::Discarded;
     }
-    if (discarded) {
-        const SuppressGuard quietMsc(MscSuppress);
-        xEvents.TraceTimerImmediateNull(timer);
-    }
-    if (!discarded) return;
-    if (MscSuppress == 0) xEvents.MscLostTimeout(timer);
-    xFreeSignal(&record);
+    if (discarded) endDiscardedTimer(timer);
 }
 
 void xRecheckWaiting(ProcessInstance* checkListHead) {

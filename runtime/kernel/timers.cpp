@@ -77,6 +77,26 @@ void removeActive(TimerRec* timer, TimerRec** activeList, int traceMode, bool ex
 
 }  // namespace
 
+namespace {
+
+// Ends the setting of a timer that is set again: its record leaves the timer
+// queue or its owner's port and is used for the new setting, unless its owner
+// had selected it, which takes a new record. Returns the record to set.
+[[gnu::noinline]] TimerRec* endOldSetting(TimerRec** slot, TimerNode* timer, ProcessInstance* instance) {
+    TimerRec* const record = *slot;
+    // The old setting ends in the MSC chart as an implicit reset, as for
+    // timers with parameters.
+    mscReset(record, false);
+    if (traceOn()) xEvents.TraceTimerRemoved(3, record);
+    xUnlink(&record->Sig.Link);
+    if (!isSelectedBy(instance, record)) return record;
+    *slot = nullptr;
+    xNextState(instance, xInnermostState(instance));
+    return *slot = newTimer(timer, instance);
+}
+
+}  // namespace
+
 void xSetTimer(SdlTime t, TimerRec** slot, TimerNode* timer, ProcessInstance* instance) {
     if (beyondLargestTime(t)) {
         xTimerTimeError(timer, t);
@@ -84,21 +104,10 @@ void xSetTimer(SdlTime t, TimerRec** slot, TimerNode* timer, ProcessInstance* in
     }
     const SdlTime given = t;
     if (xLessTime(t, xQueues.Now)) t = xQueues.Now;
-    if (*slot == nullptr) *slot = newTimer(timer, instance);
-    if (traceOn()) xEvents.TraceSet(given, *slot);
     TimerRec* record = *slot;
-    if (record->Sig.Link.Pre != nullptr) {
-        // The old setting ends in the MSC chart as an implicit reset, as for
-        // timers with parameters.
-        mscReset(record, false);
-        if (traceOn()) xEvents.TraceTimerRemoved(3, record);
-        xUnlink(&record->Sig.Link);
-        if (isSelectedBy(instance, record)) {
-            *slot = nullptr;
-            xNextState(instance, xInnermostState(instance));
-            record = *slot = newTimer(timer, instance);
-        }
-    }
+    if (record == nullptr) record = *slot = newTimer(timer, instance);
+    if (traceOn()) xEvents.TraceSet(given, record);
+    if (record->Sig.Link.Pre != nullptr) record = endOldSetting(slot, timer, instance);
     if (mscOn()) xEvents.MscSetTimer(t, record);
     record->Expiry = t;
     insertTimer(record);
