@@ -392,31 +392,7 @@ int classifyByService(SymbolNode* signal, ProcessInstance* instance) {
     return xActionDiscard;
 }
 
-int classifyInState(StateNode* state, SymbolNode* signal, ProcessInstance* instance, int priorityOnly) {
-    for (; state != nullptr; state = state->SuperState) {
-        const SymbolNode* owner = state->Parent;
-        if (priorityOnly == 0 && signal == &xNoneSignalNode && (state->Flags & xStateSpontaneous) != 0) {
-            xSetRestart(instance, state->Parent, state->Restart[inputColumnsOf(owner).Count + 1]);
-            return xActionInput;
-        }
-        const i32 column = xInputColumn(owner, signal);
-        int action = state->InputAction[column];
-        if (action == xActionEnabling) {
-            action = state->EnablingConditionFn != nullptr ? state->EnablingConditionFn(signal, instance) : 0;
-        }
-        if (action == xActionDiscard) continue;
-        if (action == xActionPriority || (action == xActionInput && priorityOnly == 0)) {
-            xSetRestart(instance, state->Parent, state->Restart[column]);
-        }
-        return action;
-    }
-    return xActionDiscard;
-}
-
-}  // namespace
-
-void xSetRestart(ProcessInstance* instance, SymbolNode* unit, i32 restartAddress) {
-    const xTransitionFn fn = transitionOf(unit);
+void setRestart(ProcessInstance* instance, xTransitionFn fn, i32 restartAddress) {
     if (ProcedureInstance* frame = topFrameOf(instance); frame != nullptr) {
         frame->RestartPRD = fn;
         frame->RestartAddress = restartAddress;
@@ -427,6 +403,103 @@ void xSetRestart(ProcessInstance* instance, SymbolNode* unit, i32 restartAddress
         instance->RestartPAD = fn;
         instance->RestartAddress = restartAddress;
     }
+}
+
+// What a state chain decides for a signal: the action, and the transition
+// function and restart address that it sets, when it sets them.
+struct StateDecision {
+    int Action;
+    bool SetsRestart;
+    xTransitionFn Fn;
+    i32 Restart;
+};
+
+// The decisions found so far, per state node, signal and priority mode. The
+// state tables change only with the symbol table, so a decision holds while
+// xSymbolTableVersion stays the same. A chain in which an enabling condition
+// took part is decided again each time, as is the pseudo-signal of the
+// spontaneous transitions. Each slot keeps one decision; the next that maps
+// to the slot takes it over.
+class FoundDecisions {
+public:
+    const StateDecision* recall(const StateNode* state, const SymbolNode* signal, int priorityOnly) {
+        if (version_ != xSymbolTableVersion()) {
+            slots_ = {};
+            version_ = xSymbolTableVersion();
+        }
+        const Slot& slot = slots_[slotIndex(state, signal)];
+        if (slot.State != state || slot.Signal != signal || slot.PriorityOnly != priorityOnly) return nullptr;
+        return &slot.Decision;
+    }
+
+    void keep(const StateNode* state, const SymbolNode* signal, int priorityOnly, const StateDecision& decision) {
+        slots_[slotIndex(state, signal)] = {state, signal, priorityOnly, decision};
+    }
+
+private:
+    static constexpr std::uintptr_t kSlots = 64;
+
+    struct Slot {
+        const StateNode* State;
+        const SymbolNode* Signal;
+        int PriorityOnly;
+        StateDecision Decision;
+    };
+
+    static std::uintptr_t slotIndex(const StateNode* state, const SymbolNode* signal) {
+        const std::uint64_t mixed = reinterpret_cast<std::uintptr_t>(signal) * 0x9E3779B97F4A7C15ull +
+                                    reinterpret_cast<std::uintptr_t>(state) * 0xC2B2AE3D27D4EB4Full;
+        return static_cast<std::uintptr_t>(mixed >> 58);  // kSlots is 64
+    }
+
+    std::array<Slot, kSlots> slots_{};
+    u32 version_ = 0;
+};
+
+FoundDecisions foundDecisions;
+
+// The decision of the state chain from state on, outward through the super
+// states; fixed is cleared when the decision may come out otherwise next time.
+StateDecision decideInState(const StateNode* state, SymbolNode* signal, ProcessInstance* instance, int priorityOnly,
+                            bool& fixed) {
+    fixed = signal != &xNoneSignalNode;
+    for (; state != nullptr; state = state->SuperState) {
+        const SymbolNode* owner = state->Parent;
+        if (priorityOnly == 0 && signal == &xNoneSignalNode && (state->Flags & xStateSpontaneous) != 0) {
+            return {xActionInput, true, transitionOf(owner), state->Restart[inputColumnsOf(owner).Count + 1]};
+        }
+        const i32 column = xInputColumn(owner, signal);
+        int action = state->InputAction[column];
+        if (action == xActionEnabling) {
+            fixed = false;
+            action = state->EnablingConditionFn != nullptr ? state->EnablingConditionFn(signal, instance) : 0;
+        }
+        if (action == xActionDiscard) continue;
+        if (action == xActionPriority || (action == xActionInput && priorityOnly == 0)) {
+            return {action, true, transitionOf(owner), state->Restart[column]};
+        }
+        return {action, false, nullptr, 0};
+    }
+    return {xActionDiscard, false, nullptr, 0};
+}
+
+int classifyInState(StateNode* state, SymbolNode* signal, ProcessInstance* instance, int priorityOnly) {
+    StateDecision decision{};
+    const StateDecision* known = foundDecisions.recall(state, signal, priorityOnly);
+    if (known == nullptr) {
+        bool fixed = false;
+        decision = decideInState(state, signal, instance, priorityOnly, fixed);
+        if (fixed) foundDecisions.keep(state, signal, priorityOnly, decision);
+        known = &decision;
+    }
+    if (known->SetsRestart) setRestart(instance, known->Fn, known->Restart);
+    return known->Action;
+}
+
+}  // namespace
+
+void xSetRestart(ProcessInstance* instance, SymbolNode* unit, i32 restartAddress) {
+    setRestart(instance, transitionOf(unit), restartAddress);
 }
 
 int xClassifyInput(SymbolNode* signal, ProcessInstance* instance, int priorityOnly) {
