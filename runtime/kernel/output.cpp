@@ -248,6 +248,18 @@ public:
         return true;
     }
 
+    // The depth of the kept path and its last path node before the receiver,
+    // for a search that needs no more than these; false when none is kept.
+    bool recallEnd(const SymbolNode* signal, const SymbolNode* from, const SymbolNode* to, int& depth,
+                   SymbolNode*& last) {
+        forgetIfChanged();
+        const Slot& slot = slotOf(signal, from, to);
+        if (slot.Signal != signal || slot.From != from || slot.To != to) return false;
+        depth = slot.Depth;
+        last = slot.Depth >= 2 ? slot.Path[slot.Depth - 1] : nullptr;
+        return true;
+    }
+
     void keep(const SymbolNode* signal, const SymbolNode* from, const SymbolNode* to, SymbolNode* const* path,
               int depth) {
         if (depth < 0 || depth >= kKeptNodes) return;
@@ -287,12 +299,17 @@ private:
 
 FoundPaths foundPaths;
 
+// A sender that is its receiver, or a service sending to its own process
+// that takes the signal, needs no path.
+bool needsNoPath(SymbolNode* signal, SymbolNode* from, SymbolNode* to) {
+    return from == to || (isService(from) && from->Parent == to && receives(from, signal));
+}
+
 }  // namespace
 
 int xCheckSignalPath(SymbolNode* signal, SymbolNode* from, SymbolNode* to, SymbolNode* const* via, SymbolNode** path,
                      int* depth) {
-    if (from == to) return 1;
-    if (isService(from) && from->Parent == to && receives(from, signal)) return 1;
+    if (needsNoPath(signal, from, to)) return 1;
     if (via == nullptr && foundPaths.recall(signal, from, to, path, depth)) return 1;
     const PathSearch search{signal, from, via, false, path, depth};
     const int result = depthFirst(search, [&](SymbolNode* candidate, SymbolNode* previous) {
@@ -654,15 +671,17 @@ void checkPath(SignalRec* signal, SymbolNode* const* via, const LocalPIdRec* rec
     PathFound = xCheckSignalPath(signal->Node, senderUnitOf(signal->Sender), to, via, PathBuffer, &depth);
 }
 
-xOutputOutcome deliverToEnvironment(SignalRec* signal, int depth) {
+// The channel of an output to the environment: the last path node before
+// the environment, when a path through at least one path node was found.
+SymbolNode* channelOf(int depth) { return depth >= 2 ? PathBuffer[depth - 1] : nullptr; }
+
+xOutputOutcome deliverToEnvironment(SignalRec* signal, int depth, SymbolNode* channel) {
     if (mscOn()) {
         xEvents.MscOutput(signal, PathFound, PathBuffer, depth);
         xEvents.MscInputNow(signal);
     }
     if (traceOn()) xEvents.TraceOutput(signal);
-    // The channel is the last path node before the environment, when a path
-    // through at least one path node was found.
-    if (xEvents.EnvOutput(&signal, depth >= 2 ? PathBuffer[depth - 1] : nullptr) != 0) {
+    if (xEvents.EnvOutput(&signal, channel) != 0) {
         return xOutputOutcome::ToEnvironment;
     }
     ProcessInstance* env = xPIdInstance(EnvPId);
@@ -717,9 +736,45 @@ xOutputOutcome deliverLocally(SignalRec* signal, const LocalPIdRec* rec, int dep
     return xOutputOutcome::Discarded;
 }
 
+// The path check of an output that nothing observes, when it needs no
+// search: no path needed, or the path found before for the signal, sender
+// and receiver, of which only its depth and channel matter here.
+bool knownPath(SignalRec* signal, SymbolNode* to, int& depth, SymbolNode*& channel) {
+    SymbolNode* const from = senderUnitOf(signal->Sender);
+    if (needsNoPath(signal->Node, from, to)) return true;
+    return foundPaths.recallEnd(signal->Node, from, to, depth, channel);
+}
+
+// An output that nothing observes (no trace, MSC log, signal log, output
+// breakpoint or tool-bus link), to a named receiver without VIA, along a path
+// found before: the delivery of the full way below without its events. False,
+// having changed nothing, for every other output.
+bool unobservedOutput(SignalRec* signal, bool keepDiscarded, xOutputOutcome& outcome) {
+    const PId receiver = signal->Receiver;
+    if (xPIdIsNull(receiver) || xPIdEqual(receiver, NotDefinedPId)) return false;
+    const bool toEnvironment = isEnvironment(receiver);
+    const LocalPIdRec* const receiverRec = toEnvironment ? nullptr : xLocalRec(receiver);
+    int depth = -1;
+    SymbolNode* channel = nullptr;
+    if (signal->Node->Kind == xSignalEC) {
+        SymbolNode* const to = toEnvironment ? EnvNode
+                               : receiverRec != nullptr && receiverRec->Instance != nullptr ? receiverRec->Instance->Node
+                                                                                            : nullptr;
+        if (to != nullptr && !knownPath(signal, to, depth, channel)) return false;
+    }
+    PathFound = 1;
+    outcome = toEnvironment ? deliverToEnvironment(signal, depth, channel)
+                            : deliverLocally(signal, receiverRec, depth, keepDiscarded);
+    return true;
+}
+
 }  // namespace
 
 xOutputOutcome xOutputSignalOutcome(SignalRec* signal, SymbolNode* const* via, bool keepDiscarded) {
+    if ((TraceObserved | MonitorSend) == 0 && via == nullptr) {
+        xOutputOutcome outcome{};
+        if (unobservedOutput(signal, keepDiscarded, outcome)) return outcome;
+    }
     int depth = -1;
     if (xPIdIsNull(signal->Receiver)) {
         PathFound = -100;
@@ -738,7 +793,7 @@ xOutputOutcome xOutputSignalOutcome(SignalRec* signal, SymbolNode* const* via, b
     if (!resolve) checkPath(signal, via, receiverRec, toEnvironment, depth);
     if (traceOn()) xEvents.LogSignal(signal, PathFound, PathBuffer, depth);
     if (PathFound <= 0) return refuse(signal, 1, depth);
-    if (toEnvironment) return deliverToEnvironment(signal, depth);
+    if (toEnvironment) return deliverToEnvironment(signal, depth, channelOf(depth));
     return deliverLocally(signal, receiverRec, depth, keepDiscarded);
 }
 
