@@ -701,6 +701,20 @@ xOutputOutcome deliverToEnvironment(SignalRec* signal, int depth, SymbolNode* ch
     return xOutputOutcome::ToEnvironment;
 }
 
+// The next symbol once a signal is queued. The first ready instance of a
+// plain process (no services, no procedure frames, its own process's
+// transition function) with a restart address starts there, so the kernel
+// sets it itself; every other case is the step position's (ComputeNextSymbol).
+void nextSymbolAfterQueued() {
+    const ProcessInstance* const first = xFirstReady();
+    if (first != nullptr && first->RestartAddress != 0 && first->ActiveSrv == nullptr &&
+        first->ProcedureStack == nullptr && first->RestartPAD == first->Node->PAD) {
+        CurrentSymbol = {first->Node, first->RestartAddress, nullptr};
+        return;
+    }
+    xEvents.ComputeNextSymbol();
+}
+
 xOutputOutcome deliverLocally(SignalRec* signal, const LocalPIdRec* rec, int depth, bool keepDiscarded) {
     ProcessInstance* receiver = rec != nullptr ? rec->Instance : nullptr;
     if (xIsStartupSignal(signal)) signal->Sender = NullPId;
@@ -713,7 +727,7 @@ xOutputOutcome deliverLocally(SignalRec* signal, const LocalPIdRec* rec, int dep
         xReadyQueueInsert(receiver, 1);
         mscOutput(signal, depth);
         if (traceOn()) xEvents.TraceOutput(signal);
-        xEvents.ComputeNextSymbol();
+        nextSymbolAfterQueued();
         return xOutputOutcome::Queued;
     }
     const bool toItself = signal->Node->Kind == xSignalEC && xPIdEqual(signal->Sender, receiver->Self);
