@@ -126,8 +126,8 @@ SymbolNode* const* destinationsOf(const SymbolNode* node) {
 
 // The unit that sends for a PId: the active service or the process of a local
 // instance; the environment for every other PId.
-SymbolNode* senderUnitOf(PId sender) {
-    LocalPIdRec* rec = isLocal(sender) ? xLocalRec(sender) : nullptr;
+inline SymbolNode* senderUnitOf(PId sender) {
+    const LocalPIdRec* const rec = xLocalRec(sender);
     if (rec == nullptr || rec->Instance == nullptr) return EnvNode;
     ProcessInstance* instance = rec->Instance;
     if (instance->ActiveSrv != nullptr) return instance->ActiveSrv->ServiceNode;
@@ -500,17 +500,40 @@ StateDecision decideInState(const StateNode* state, SymbolNode* signal, ProcessI
     return {xActionDiscard, false, nullptr, 0};
 }
 
-int classifyInState(StateNode* state, SymbolNode* signal, ProcessInstance* instance, int priorityOnly) {
-    StateDecision decision{};
-    const StateDecision* known = foundDecisions.recall(state, signal, priorityOnly);
-    if (known == nullptr) {
-        bool fixed = false;
-        decision = decideInState(state, signal, instance, priorityOnly, fixed);
-        if (fixed) foundDecisions.keep(state, signal, priorityOnly, decision);
-        known = &decision;
+// The decision of the state chain, kept when it will come out the same.
+[[gnu::noinline]] StateDecision decideAndKeep(StateNode* state, SymbolNode* signal, ProcessInstance* instance,
+                                              int priorityOnly) {
+    bool fixed = false;
+    const StateDecision decision = decideInState(state, signal, instance, priorityOnly, fixed);
+    if (fixed) foundDecisions.keep(state, signal, priorityOnly, decision);
+    return decision;
+}
+
+// The classification of a signal by a plain process (no services, no
+// procedure frames, no reply awaited) in one of its own states, when the
+// decision was found before; false when the full classification decides.
+inline bool knownPlainClassification(const SymbolNode* signal, ProcessInstance* instance, int& action) {
+    if (instance->ActiveSrv != nullptr || instance->ProcedureStack != nullptr ||
+        instance->pREPLY_Waited_For != nullptr || instance->State <= 0) {
+        return false;
     }
-    if (known->SetsRestart) setRestart(instance, known->Fn, known->Restart);
-    return known->Action;
+    StateNode** const states = instance->Node->StateArray;
+    if (states == nullptr) return false;
+    const StateDecision* const known = foundDecisions.recall(states[instance->State], signal, 0);
+    if (known == nullptr) return false;
+    if (known->SetsRestart) {
+        instance->RestartPAD = known->Fn;
+        instance->RestartAddress = known->Restart;
+    }
+    action = known->Action;
+    return true;
+}
+
+int classifyInState(StateNode* state, SymbolNode* signal, ProcessInstance* instance, int priorityOnly) {
+    const StateDecision* const known = foundDecisions.recall(state, signal, priorityOnly);
+    const StateDecision decision = known != nullptr ? *known : decideAndKeep(state, signal, instance, priorityOnly);
+    if (decision.SetsRestart) setRestart(instance, decision.Fn, decision.Restart);
+    return decision.Action;
 }
 
 }  // namespace
@@ -720,7 +743,10 @@ xOutputOutcome deliverLocally(SignalRec* signal, const LocalPIdRec* rec, int dep
     if (xIsStartupSignal(signal)) signal->Sender = NullPId;
     if (receiver == nullptr || receiver->Self.Local != signal->Receiver.Local) return refuse(signal, 3, depth);
 
-    const int action = receiver->Signal != nullptr ? xActionSave : xClassifyInput(signal->Node, receiver, 0);
+    int action = xActionSave;
+    if (receiver->Signal == nullptr && !knownPlainClassification(signal->Node, receiver, action)) {
+        action = xClassifyInput(signal->Node, receiver, 0);
+    }
     if (action == xActionInput || action == xActionPriority) {
         xInputPortAppend(receiver, signal);
         receiver->Signal = signal;
@@ -782,13 +808,9 @@ bool unobservedOutput(SignalRec* signal, bool keepDiscarded, xOutputOutcome& out
     return true;
 }
 
-}  // namespace
-
-xOutputOutcome xOutputSignalOutcome(SignalRec* signal, SymbolNode* const* via, bool keepDiscarded) {
-    if ((TraceObserved | MonitorSend) == 0 && via == nullptr) {
-        xOutputOutcome outcome{};
-        if (unobservedOutput(signal, keepDiscarded, outcome)) return outcome;
-    }
+// The full way of an output: the receiver resolved or checked, every event
+// sent, every refusal reported.
+[[gnu::noinline]] xOutputOutcome fullOutput(SignalRec* signal, SymbolNode* const* via, bool keepDiscarded) {
     int depth = -1;
     if (xPIdIsNull(signal->Receiver)) {
         PathFound = -100;
@@ -811,4 +833,18 @@ xOutputOutcome xOutputSignalOutcome(SignalRec* signal, SymbolNode* const* via, b
     return deliverLocally(signal, receiverRec, depth, keepDiscarded);
 }
 
-void xOutputSignal(SignalRec* signal, SymbolNode* const* via) { xOutputSignalOutcome(signal, via); }
+inline xOutputOutcome output(SignalRec* signal, SymbolNode* const* via, bool keepDiscarded) {
+    if ((TraceObserved | MonitorSend) == 0 && via == nullptr) {
+        xOutputOutcome outcome{};
+        if (unobservedOutput(signal, keepDiscarded, outcome)) return outcome;
+    }
+    return fullOutput(signal, via, keepDiscarded);
+}
+
+}  // namespace
+
+xOutputOutcome xOutputSignalOutcome(SignalRec* signal, SymbolNode* const* via, bool keepDiscarded) {
+    return output(signal, via, keepDiscarded);
+}
+
+void xOutputSignal(SignalRec* signal, SymbolNode* const* via) { output(signal, via, false); }
