@@ -5,6 +5,7 @@
 // another, every other record goes to its node's own list. A released record
 // is linked through Suc; its Pre is NULL, so it counts as in no list.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "runtime/kernel/kernel.h"
@@ -14,23 +15,64 @@ namespace {
 SignalRec* sharedSignalFree = nullptr;
 SignalRec* sharedTimerFree = nullptr;
 
-SignalRec** freeListOf(const SignalNode* node) {
+// Where a node's released records go, and the size of its records.
+struct RecordClass {
+    SignalRec** FreeList;
+    size_t Size;
+};
+
+RecordClass recordClassOf(const SignalNode* node) {
     switch (node->Kind) {
         case xSignalEC:
         case xRPCSignalEC:
-            if (node->RecordSize <= xSignalHeaderSize) return &sharedSignalFree;
-            break;
+            if (node->RecordSize <= xSignalHeaderSize) return {&sharedSignalFree, xSignalHeaderSize};
+            return {node->FreeListHead, node->RecordSize};
         case xTimerEC:
-            if (node->RecordSize <= xTimerHeaderSize) return &sharedTimerFree;
-            break;
-        default: break;
+            if (node->RecordSize <= xTimerHeaderSize) return {&sharedTimerFree, xTimerHeaderSize};
+            return {node->FreeListHead, node->RecordSize};
+        default: return {node->FreeListHead, std::max<size_t>(node->RecordSize, xSignalHeaderSize)};
     }
-    return node->FreeListHead;
 }
 
-size_t recordSizeOf(const SignalNode* node) {
-    const size_t header = node->Kind == xTimerEC ? xTimerHeaderSize : xSignalHeaderSize;
-    return std::max<size_t>(node->RecordSize, header);
+// Clears the parameters of a reused record: a few words are stored one by
+// one, anything else is left to memset.
+void clearParameters(unsigned char* parameters, size_t size) {
+    constexpr size_t kWord = sizeof(std::uint64_t);
+    if (size % kWord != 0 || size > 4 * kWord) {
+        std::memset(parameters, 0, size);
+        return;
+    }
+    constexpr std::uint64_t kZero = 0;
+    switch (size / kWord) {
+        case 4: std::memcpy(parameters + 3 * kWord, &kZero, kWord); [[fallthrough]];
+        case 3: std::memcpy(parameters + 2 * kWord, &kZero, kWord); [[fallthrough]];
+        case 2: std::memcpy(parameters + kWord, &kZero, kWord); [[fallthrough]];
+        case 1: std::memcpy(parameters, &kZero, kWord); break;
+        default: break;
+    }
+}
+
+// Clears a record taken from a free list.
+void clearReused(SignalRec* record, const SignalNode* node, size_t size) {
+    if (node->Kind == xTimerEC && size >= xTimerHeaderSize) {
+        *xTimerOf(record) = TimerRec{};
+        clearParameters(reinterpret_cast<unsigned char*>(record) + xTimerHeaderSize, size - xTimerHeaderSize);
+        return;
+    }
+    *record = SignalRec{};
+    clearParameters(reinterpret_cast<unsigned char*>(record) + xSignalHeaderSize, size - xSignalHeaderSize);
+}
+
+// Puts a record out of any list onto its free list, or back to the allocator.
+inline void release(SignalRec* signal) {
+    xUnlink(&signal->Link);
+    SignalRec** const freeList = recordClassOf(signal->Node).FreeList;
+    if (freeList == nullptr) {
+        xFree(&signal);
+        return;
+    }
+    signal->Link.Suc = *freeList != nullptr ? &(*freeList)->Link : nullptr;
+    *freeList = signal;
 }
 
 }  // namespace
@@ -41,22 +83,14 @@ void xEmptySharedFreeLists() {
 }
 
 SignalRec* xNewSignal(SignalNode* node, PId receiver, PId sender) {
-    const size_t size = recordSizeOf(node);
-    SignalRec** freeList = freeListOf(node);
+    const RecordClass kind = recordClassOf(node);
     SignalRec* record = nullptr;
-    if (freeList != nullptr && *freeList != nullptr) {
-        record = *freeList;
-        *freeList = xSignalOf(record->Link.Suc);
-        // The records of the shared lists are headers only: cleared as such.
-        if (size == xTimerHeaderSize && node->Kind == xTimerEC) {
-            *xTimerOf(record) = TimerRec{};
-        } else if (size == xSignalHeaderSize) {
-            *record = SignalRec{};
-        } else {
-            std::memset(static_cast<void*>(record), 0, size);
-        }
+    if (kind.FreeList != nullptr && *kind.FreeList != nullptr) {
+        record = *kind.FreeList;
+        *kind.FreeList = xSignalOf(record->Link.Suc);
+        clearReused(record, node, kind.Size);
     } else {
-        record = static_cast<SignalRec*>(xAlloc(size));
+        record = static_cast<SignalRec*>(xAlloc(kind.Size));
     }
     record->Receiver = receiver;
     record->Sender = sender;
@@ -65,22 +99,17 @@ SignalRec* xNewSignal(SignalNode* node, PId receiver, PId sender) {
 }
 
 void xDisposeSignal(SignalRec** record) {
-    SignalRec* signal = *record;
+    SignalRec* const signal = *record;
     if (signal == nullptr) return;
-    *record = nullptr;
     // A record still in a list leaves it first: its Suc becomes the free-list link.
-    xUnlink(&signal->Link);
-    SignalRec** freeList = freeListOf(signal->Node);
-    if (freeList == nullptr) {
-        xFree(&signal);
-        return;
-    }
-    signal->Link.Suc = *freeList != nullptr ? &(*freeList)->Link : nullptr;
-    *freeList = signal;
+    *record = nullptr;
+    release(signal);
 }
 
 void xFreeSignal(SignalRec** record) {
-    if (*record == nullptr) return;
-    if (xParamFreeFn paramFree = (*record)->Node->ParamFreeFn; paramFree != nullptr) paramFree(*record);
-    xDisposeSignal(record);
+    SignalRec* const signal = *record;
+    if (signal == nullptr) return;
+    if (xParamFreeFn paramFree = signal->Node->ParamFreeFn; paramFree != nullptr) paramFree(signal);
+    *record = nullptr;
+    release(signal);
 }
