@@ -14,16 +14,16 @@
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/kernel_events.h"
 
+// Counts the changes of what PIds name: an instance made or stopped, a record
+// released.
+u32 xPIdTableChanges = 0;
+
 namespace {
 
 // The entry of a handle, NULL for handle 0 and handles never given out.
 xPIdEntry* pidEntry(u32 handle) {
     return handle == 0 || handle > xPIdTable.size() ? nullptr : xPIdTable[handle - 1].get();
 }
-
-// Counts the changes of what PIds name: an instance made or stopped, a record
-// released.
-u32 pidTableChanges = 0;
 
 u32 newLocalRec(ProcessInstance* instance) {
     xPIdTable.push_back(std::make_unique<xPIdEntry>(xPIdEntry{{instance, 0, 0}, false}));
@@ -52,10 +52,8 @@ int xPIdIsStale(PId p) {
 void xReleaseLocalRec(PId p) {
     if (xLocalRec(p) == nullptr) return;
     pidEntry(p.Local)->Dead = true;
-    ++pidTableChanges;
+    ++xPIdTableChanges;
 }
-
-u32 xPIdTableVersion() { return pidTableChanges; }
 
 // ---------------------------------------------------------------------------
 // Process instances.
@@ -91,7 +89,7 @@ xFreeVarsFn freeVarsOf(const UnitNode* node) {
 }  // namespace
 
 PId xNewProcessInstance(ProcessNode* node, PId parent) {
-    ++pidTableChanges;
+    ++xPIdTableChanges;
     const size_t size = std::max<size_t>(node->InstanceSize, xInstanceHeaderSize);
     ProcessInstance* instance = takeFreeInstance(node);
     u32 handle = 0;
@@ -126,7 +124,7 @@ PId xNewProcessInstance(ProcessNode* node, PId parent) {
 void xDisposeProcessInstance(PId* self) {
     ProcessInstance* instance = xPIdInstance(*self);
     if (instance == nullptr) return;
-    ++pidTableChanges;
+    ++xPIdTableChanges;
     ProcessNode* node = instance->Node;
     removeFromLiveList(instance);
     if (node->FreeListHead != nullptr) {

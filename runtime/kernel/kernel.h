@@ -115,7 +115,8 @@ void xReleaseLocalRec(PId p);
 // Changes whenever what a PId names may have changed: an instance is made or
 // stops, or a restore releases a record. A text made for a PId stays right
 // while this and xSymbolTableVersion stay the same.
-u32 xPIdTableVersion();
+extern u32 xPIdTableChanges;
+inline u32 xPIdTableVersion() { return xPIdTableChanges; }
 
 PId xNewProcessInstance(ProcessNode* node, PId parent);
 void xDisposeProcessInstance(PId* self);

@@ -776,13 +776,84 @@ xOutputOutcome deliverLocally(SignalRec* signal, const LocalPIdRec* rec, int dep
     return xOutputOutcome::Discarded;
 }
 
-// The path check of an output that nothing observes, when it needs no
-// search: no path needed, or the path found before for the signal, sender
-// and receiver, of which only its depth and channel matter here.
-bool knownPath(SignalRec* signal, SymbolNode* to, int& depth, SymbolNode*& channel) {
-    SymbolNode* const from = senderUnitOf(signal->Sender);
-    if (needsNoPath(signal->Node, from, to)) return true;
-    return foundPaths.recallEnd(signal->Node, from, to, depth, channel);
+// What an unobserved output finds out about its receiver and its path, per
+// signal node, sender and receiver: where the receiver is, and the depth and
+// channel of the path. It holds while the
+// symbol table, the PId table and the environment's PId stay the same, and
+// while the sender sends from its process, not from a service, as the path
+// starts at the sender's unit. Each slot keeps one output; the next that maps
+// to the slot takes it over.
+class KnownOutputs {
+public:
+    struct Found {
+        bool ToEnvironment;
+        const LocalPIdRec* ReceiverRec;  // NULL for the environment
+        int Depth;
+        SymbolNode* Channel;
+    };
+
+    const Found* recall(const SignalRec& signal) const {
+        const Slot& slot = slots_[slotIndex(signal.Node)];
+        if (slot.Node != signal.Node || !xPIdEqual(slot.Receiver, signal.Receiver) ||
+            !xPIdEqual(slot.Sender, signal.Sender) || slot.SymbolVersion != xSymbolTableVersion() ||
+            slot.PIdVersion != xPIdTableVersion() || slot.EnvLocal != EnvPId.Local) {
+            return nullptr;
+        }
+        if (slot.SenderInstance != nullptr && slot.SenderInstance->ActiveSrv != nullptr) return nullptr;
+        return &slot.Output;
+    }
+
+    void keep(const SignalRec& signal, const ProcessInstance* senderInstance, const Found& found) {
+        slots_[slotIndex(signal.Node)] = {signal.Node,           signal.Sender,       signal.Receiver,
+                                          xSymbolTableVersion(), xPIdTableVersion(), EnvPId.Local,
+                                          senderInstance,        found};
+    }
+
+private:
+    static constexpr std::uintptr_t kSlots = 64;
+
+    struct Slot {
+        const SignalNode* Node;
+        PId Sender;
+        PId Receiver;
+        u32 SymbolVersion;
+        u32 PIdVersion;
+        u32 EnvLocal;
+        const ProcessInstance* SenderInstance;
+        Found Output;
+    };
+
+    static std::uintptr_t slotIndex(const SignalNode* node) {
+        return static_cast<std::uintptr_t>((reinterpret_cast<std::uintptr_t>(node) * 0x9E3779B97F4A7C15ull) >> 58);
+    }
+
+    std::array<Slot, kSlots> slots_{};
+};
+
+KnownOutputs knownOutputs;
+
+// The receiver and path of an unobserved output found out, and kept where
+// they will come out the same; false, having changed nothing, where the full
+// way must decide: no receiver named, or a path not found before.
+bool findOutput(const SignalRec& signal, KnownOutputs::Found& found) {
+    const PId receiver = signal.Receiver;
+    if (xPIdIsNull(receiver) || xPIdEqual(receiver, NotDefinedPId)) return false;
+    const bool toEnvironment = isEnvironment(receiver);
+    found = {toEnvironment, toEnvironment ? nullptr : xLocalRec(receiver), -1, nullptr};
+    const ProcessInstance* const receiverInstance = found.ReceiverRec != nullptr ? found.ReceiverRec->Instance : nullptr;
+    if (!toEnvironment && receiverInstance == nullptr) return true;  // refused below as a stopped receiver
+    const LocalPIdRec* const senderRec = xLocalRec(signal.Sender);
+    const ProcessInstance* const senderInstance = senderRec != nullptr ? senderRec->Instance : nullptr;
+    if (signal.Node->Kind == xSignalEC) {
+        SymbolNode* const to = toEnvironment ? EnvNode : receiverInstance->Node;
+        SymbolNode* const from = senderUnitOf(signal.Sender);
+        if (!needsNoPath(signal.Node, from, to) &&
+            !foundPaths.recallEnd(signal.Node, from, to, found.Depth, found.Channel)) {
+            return false;
+        }
+    }
+    if (senderInstance == nullptr || senderInstance->ActiveSrv == nullptr) knownOutputs.keep(signal, senderInstance, found);
+    return true;
 }
 
 // An output that nothing observes (no trace, MSC log, signal log, output
@@ -790,21 +861,15 @@ bool knownPath(SignalRec* signal, SymbolNode* to, int& depth, SymbolNode*& chann
 // found before: the delivery of the full way below without its events. False,
 // having changed nothing, for every other output.
 bool unobservedOutput(SignalRec* signal, bool keepDiscarded, xOutputOutcome& outcome) {
-    const PId receiver = signal->Receiver;
-    if (xPIdIsNull(receiver) || xPIdEqual(receiver, NotDefinedPId)) return false;
-    const bool toEnvironment = isEnvironment(receiver);
-    const LocalPIdRec* const receiverRec = toEnvironment ? nullptr : xLocalRec(receiver);
-    int depth = -1;
-    SymbolNode* channel = nullptr;
-    if (signal->Node->Kind == xSignalEC) {
-        SymbolNode* const to = toEnvironment ? EnvNode
-                               : receiverRec != nullptr && receiverRec->Instance != nullptr ? receiverRec->Instance->Node
-                                                                                            : nullptr;
-        if (to != nullptr && !knownPath(signal, to, depth, channel)) return false;
+    KnownOutputs::Found found{};
+    if (const KnownOutputs::Found* known = knownOutputs.recall(*signal); known != nullptr) {
+        found = *known;
+    } else if (!findOutput(*signal, found)) {
+        return false;
     }
     PathFound = 1;
-    outcome = toEnvironment ? deliverToEnvironment(signal, depth, channel)
-                            : deliverLocally(signal, receiverRec, depth, keepDiscarded);
+    outcome = found.ToEnvironment ? deliverToEnvironment(signal, found.Depth, found.Channel)
+                                  : deliverLocally(signal, found.ReceiverRec, found.Depth, keepDiscarded);
     return true;
 }
 
