@@ -55,6 +55,15 @@ i32 columnOf(const InputColumns& columns, const SymbolNode* signal) {
     return column;
 }
 
+// The slot of a pair of nodes in a table of kPairSlots slots. Nodes lie close
+// together in static data: a multiplicative hash spreads them.
+constexpr std::uintptr_t kPairSlots = 64;
+std::uintptr_t pairSlot(const void* first, const void* second) {
+    const std::uint64_t mixed = reinterpret_cast<std::uintptr_t>(first) * 0x9E3779B97F4A7C15ull +
+                                reinterpret_cast<std::uintptr_t>(second) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<std::uintptr_t>(mixed >> 58);  // kPairSlots is 64
+}
+
 // The columns found so far, per unit node and signal. The input signals of a
 // node change only with the symbol table, so an entry holds while
 // xSymbolTableVersion stays the same. Each slot keeps one column; the next
@@ -82,8 +91,7 @@ public:
     }
 
 private:
-    static constexpr std::uintptr_t kSlots = 64;
-    static_assert(kSlots == 64);
+    static constexpr std::uintptr_t kSlots = kPairSlots;
 
     static i32 listedColumn(const InputColumns& columns, const SymbolNode* signal) {
         if (columns.Signals == nullptr) return columns.Count;
@@ -93,11 +101,8 @@ private:
         return columns.Count;
     }
 
-    // Nodes lie close together in static data: a multiplicative hash spreads them.
     static std::uintptr_t slotIndex(const SymbolNode* unit, const SymbolNode* signal) {
-        const std::uint64_t mixed = reinterpret_cast<std::uintptr_t>(signal) * 0x9E3779B97F4A7C15ull +
-                                    reinterpret_cast<std::uintptr_t>(unit) * 0xC2B2AE3D27D4EB4Full;
-        return static_cast<std::uintptr_t>(mixed >> 58);  // kSlots is 64
+        return pairSlot(signal, unit);
     }
 
     std::array<Slot, kSlots> slots_{};
@@ -454,7 +459,7 @@ public:
     }
 
 private:
-    static constexpr std::uintptr_t kSlots = 64;
+    static constexpr std::uintptr_t kSlots = kPairSlots;
 
     struct Slot {
         const StateNode* State;
@@ -464,9 +469,7 @@ private:
     };
 
     static std::uintptr_t slotIndex(const StateNode* state, const SymbolNode* signal) {
-        const std::uint64_t mixed = reinterpret_cast<std::uintptr_t>(signal) * 0x9E3779B97F4A7C15ull +
-                                    reinterpret_cast<std::uintptr_t>(state) * 0xC2B2AE3D27D4EB4Full;
-        return static_cast<std::uintptr_t>(mixed >> 58);  // kSlots is 64
+        return pairSlot(signal, state);
     }
 
     std::array<Slot, kSlots> slots_{};
