@@ -339,8 +339,10 @@ TEST_P(SimulatorOnBusTest, TheEnvironmentToolSeesTheTimeAndPressesTheButtons) {
     // reach InputMan, which moves TimeUpdater's hour.
     environment.Send(26001, simulator, Text0("bHourButtonPressed 0 0 0 0"));
     environment.Send(26001, simulator, Text0("BHOURBUTTONPRESSED " + std::to_string(simulator) + " 0 0 0"));
+    // Both reach the program while the monitor waits, before the command line.
+    ASSERT_TRUE(
+        broker->WaitForLog({"out ", " msg 26001 sender " + std::to_string(kToolId) + " ", "BHOURBUTTONPRESSED"}));
     frontEnd->Send(18101, simulator, Text0("Call-SDL-Env\n"));
-    // Both arrive while the monitor waits, before the command line.
     EXPECT_EQ(Serve(*frontEnd).Text(),
               "*   OUTPUT of bHourButtonPressed to InputMan:1\n*   OUTPUT of bHourButtonPressed to InputMan:1\n"
               "Checking for incoming signals from the Relayhub\n\nCommand : ");
