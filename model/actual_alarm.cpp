@@ -149,29 +149,29 @@ i32 ActualAlarmTransition(ProcessInstance* instance) {
     auto* const v = reinterpret_cast<ActualAlarmInstance*>(instance);
     switch (instance->RestartAddress) {
     case 0:  // START
-        xEvents.SymbolAt(0);
+        xTransitionSymbol(instance, 0);
         goto L8;
     case 1:  // INPUT bSoundActualAlarm
-        xEvents.SymbolAt(1);
+        xTransitionSymbol(instance, 1);
         goto L18;
     case 2:  // INPUT bSnoozeButtonPressed
-        xEvents.SymbolAt(2);
+        xTransitionSymbol(instance, 2);
         goto L31;
     case 3:  // INPUT sTypeRadioSel
-        xEvents.SymbolAt(3);
+        xTransitionSymbol(instance, 3);
         goto L43;
     case 4:  // INPUT sTypeBuzzerSel
-        xEvents.SymbolAt(4);
+        xTransitionSymbol(instance, 4);
         goto L63;
     case 5:  // INPUT sTypeOffSel
-        xEvents.SymbolAt(5);
+        xTransitionSymbol(instance, 5);
         goto L83;
     case 6:  // INPUT SNOOZETimer
-        xEvents.SymbolAt(6);
+        xTransitionSymbol(instance, 6);
         xConsumeTimerSlot(&v->SNOOZETimer, instance);
         goto L101;
     case 7:  // INPUT sBuzzerVolume(TestVol)
-        xEvents.SymbolAt(7);
+        xTransitionSymbol(instance, 7);
         v->TestVol = reinterpret_cast<sBuzzerVolumeSignal*>(instance->Signal)->Param1;
         goto L111;
     default:  // not a symbol of this diagram
@@ -179,118 +179,118 @@ i32 ActualAlarmTransition(ProcessInstance* instance) {
 
     L8:
         // TASK ActivateAlarm := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 8, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 8, 1)) return r;
         [[fallthrough]];
     case 8:
         v->ActivateAlarm = false;
         xAssigned(instance, "ActivateAlarm := ", &v->ActivateAlarm, &xTI_Boolean);
 
         // TASK ActivateSnooze := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 9, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 9, 0)) return r;
         [[fallthrough]];
     case 9:
         v->ActivateSnooze = false;
         xAssigned(instance, "ActivateSnooze := ", &v->ActivateSnooze, &xTI_Boolean);
 
         // TASK AlarmTypeRadio := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 10, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 10, 0)) return r;
         [[fallthrough]];
     case 10:
         v->AlarmTypeRadio = false;
         xAssigned(instance, "AlarmTypeRadio := ", &v->AlarmTypeRadio, &xTI_Boolean);
 
         // TASK AlarmTypeBuzzer := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 11, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 11, 0)) return r;
         [[fallthrough]];
     case 11:
         v->AlarmTypeBuzzer = false;
         xAssigned(instance, "AlarmTypeBuzzer := ", &v->AlarmTypeBuzzer, &xTI_Boolean);
 
         // TASK AlarmTypeOff := true
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 12, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 12, 0)) return r;
         [[fallthrough]];
     case 12:
         v->AlarmTypeOff = true;
         xAssigned(instance, "AlarmTypeOff := ", &v->AlarmTypeOff, &xTI_Boolean);
 
         // TASK RadioIsOn := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 13, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 13, 0)) return r;
         [[fallthrough]];
     case 13:
         v->RadioIsOn = false;
         xAssigned(instance, "RadioIsOn := ", &v->RadioIsOn, &xTI_Boolean);
 
         // TASK BuzzerIsOn := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 14, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 14, 0)) return r;
         [[fallthrough]];
     case 14:
         v->BuzzerIsOn = false;
         xAssigned(instance, "BuzzerIsOn := ", &v->BuzzerIsOn, &xTI_Boolean);
 
         // TASK SnoozeDelay := 300
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 15, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 15, 0)) return r;
         [[fallthrough]];
     case 15:
         v->SnoozeDelay = xMakeDuration(300, 0);
         xAssigned(instance, "SnoozeDelay := ", &v->SnoozeDelay, &xTI_Duration);
 
         // TASK BuzzerVolume := 1
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 16, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 16, 0)) return r;
         [[fallthrough]];
     case 16:
         v->BuzzerVolume = 1;
         xAssigned(instance, "BuzzerVolume := ", &v->BuzzerVolume, &xTI_Integer);
 
         // NEXTSTATE ActualAlarmIdle
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 17, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 17, 1)) return r;
         [[fallthrough]];
     case 17:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
 
     L18:
         // DECISION AlarmTypeBuzzer
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 18, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 18, 1)) return r;
         [[fallthrough]];
     case 18:
         if (xDecided(instance, v->AlarmTypeBuzzer != 0)) goto L25;
 
         // DECISION AlarmTypeRadio
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 19, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 19, 1)) return r;
         [[fallthrough]];
     case 19:
         if (!xDecided(instance, v->AlarmTypeRadio != 0)) goto L30;
 
         // TASK ActivateAlarm := true
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 20, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 20, 1)) return r;
         [[fallthrough]];
     case 20:
         v->ActivateAlarm = true;
         xAssigned(instance, "ActivateAlarm := ", &v->ActivateAlarm, &xTI_Boolean);
 
         // TASK RadioIsOn := true
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 21, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 21, 0)) return r;
         [[fallthrough]];
     case 21:
         v->RadioIsOn = true;
         xAssigned(instance, "RadioIsOn := ", &v->RadioIsOn, &xTI_Boolean);
 
         // TASK ActivateSnooze := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 22, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 22, 0)) return r;
         [[fallthrough]];
     case 22:
         v->ActivateSnooze = false;
         xAssigned(instance, "ActivateSnooze := ", &v->ActivateSnooze, &xTI_Boolean);
 
         // RESET SNOOZETimer
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 23, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 23, 0)) return r;
         [[fallthrough]];
     case 23:
         xResetTimer(&v->SNOOZETimer, &SNOOZETimerNode);
 
         // OUTPUT aRadioOn TO env
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 24, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 24, 1)) return r;
         [[fallthrough]];
     case 24:
         {
@@ -300,34 +300,34 @@ i32 ActualAlarmTransition(ProcessInstance* instance) {
 
     L25:
         // TASK ActivateAlarm := true
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 25, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 25, 1)) return r;
         [[fallthrough]];
     case 25:
         v->ActivateAlarm = true;
         xAssigned(instance, "ActivateAlarm := ", &v->ActivateAlarm, &xTI_Boolean);
 
         // TASK BuzzerIsOn := true
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 26, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 26, 0)) return r;
         [[fallthrough]];
     case 26:
         v->BuzzerIsOn = true;
         xAssigned(instance, "BuzzerIsOn := ", &v->BuzzerIsOn, &xTI_Boolean);
 
         // TASK ActivateSnooze := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 27, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 27, 0)) return r;
         [[fallthrough]];
     case 27:
         v->ActivateSnooze = false;
         xAssigned(instance, "ActivateSnooze := ", &v->ActivateSnooze, &xTI_Boolean);
 
         // RESET SNOOZETimer
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 28, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 28, 0)) return r;
         [[fallthrough]];
     case 28:
         xResetTimer(&v->SNOOZETimer, &SNOOZETimerNode);
 
         // OUTPUT aBuzzerOn(BuzzerVolume) TO env
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 29, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 29, 1)) return r;
         [[fallthrough]];
     case 29:
         {
@@ -338,60 +338,60 @@ i32 ActualAlarmTransition(ProcessInstance* instance) {
 
     L30:
         // NEXTSTATE ActualAlarmIdle
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 30, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 30, 1)) return r;
         [[fallthrough]];
     case 30:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
 
     L31:
         // DECISION ActivateAlarm = true
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 31, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 31, 1)) return r;
         [[fallthrough]];
     case 31:
         if (!xDecided(instance, v->ActivateAlarm != 0)) goto L42;
 
         // DECISION NOT ActivateSnooze
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 32, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 32, 1)) return r;
         [[fallthrough]];
     case 32:
         if (!xDecided(instance, !v->ActivateSnooze)) goto L42;
 
         // TASK ActivateSnooze := true
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 33, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 33, 1)) return r;
         [[fallthrough]];
     case 33:
         v->ActivateSnooze = true;
         xAssigned(instance, "ActivateSnooze := ", &v->ActivateSnooze, &xTI_Boolean);
 
         // SET (NOW + SnoozeDelay, SNOOZETimer)
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 34, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 34, 0)) return r;
         [[fallthrough]];
     case 34:
         xSetTimer(xPlusTime(xNow(), v->SnoozeDelay), &v->SNOOZETimer, &SNOOZETimerNode, instance);
 
         // DECISION RadioIsOn
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 35, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 35, 1)) return r;
         [[fallthrough]];
     case 35:
         if (xDecided(instance, v->RadioIsOn != 0)) goto L39;
 
         // DECISION BuzzerIsOn
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 36, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 36, 1)) return r;
         [[fallthrough]];
     case 36:
         if (!xDecided(instance, v->BuzzerIsOn != 0)) goto L41;
 
         // TASK BuzzerIsOn := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 37, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 37, 1)) return r;
         [[fallthrough]];
     case 37:
         v->BuzzerIsOn = false;
         xAssigned(instance, "BuzzerIsOn := ", &v->BuzzerIsOn, &xTI_Boolean);
 
         // OUTPUT aBuzzerOff TO env
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 38, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 38, 1)) return r;
         [[fallthrough]];
     case 38:
         {
@@ -401,14 +401,14 @@ i32 ActualAlarmTransition(ProcessInstance* instance) {
 
     L39:
         // TASK RadioIsOn := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 39, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 39, 1)) return r;
         [[fallthrough]];
     case 39:
         v->RadioIsOn = false;
         xAssigned(instance, "RadioIsOn := ", &v->RadioIsOn, &xTI_Boolean);
 
         // OUTPUT aRadioOff TO env
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 40, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 40, 1)) return r;
         [[fallthrough]];
     case 40:
         {
@@ -417,60 +417,60 @@ i32 ActualAlarmTransition(ProcessInstance* instance) {
 
     L41:
         // NEXTSTATE ActualAlarmIdle
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 41, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 41, 1)) return r;
         [[fallthrough]];
     case 41:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
 
     L42:
         // NEXTSTATE ActualAlarmIdle
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 42, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 42, 1)) return r;
         [[fallthrough]];
     case 42:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
 
     L43:
         // DECISION AlarmTypeRadio
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 43, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 43, 1)) return r;
         [[fallthrough]];
     case 43:
         if (!xDecided(instance, v->AlarmTypeRadio != 0)) goto L45;
 
         // NEXTSTATE ActualAlarmIdle
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 44, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 44, 1)) return r;
         [[fallthrough]];
     case 44:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
 
     L45:
         // DECISION ActivateAlarm
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 45, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 45, 1)) return r;
         [[fallthrough]];
     case 45:
         if (xDecided(instance, v->ActivateAlarm != 0)) goto L49;
 
         // TASK AlarmTypeRadio := true
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 46, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 46, 1)) return r;
         [[fallthrough]];
     case 46:
         v->AlarmTypeRadio = true;
         xAssigned(instance, "AlarmTypeRadio := ", &v->AlarmTypeRadio, &xTI_Boolean);
 
         // TASK AlarmTypeBuzzer := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 47, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 47, 0)) return r;
         [[fallthrough]];
     case 47:
         v->AlarmTypeBuzzer = false;
         xAssigned(instance, "AlarmTypeBuzzer := ", &v->AlarmTypeBuzzer, &xTI_Boolean);
 
         // TASK AlarmTypeOff := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 48, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 48, 0)) return r;
         [[fallthrough]];
     case 48:
         v->AlarmTypeOff = false;
@@ -479,41 +479,41 @@ i32 ActualAlarmTransition(ProcessInstance* instance) {
 
     L49:
         // DECISION NOT ActivateSnooze
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 49, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 49, 1)) return r;
         [[fallthrough]];
     case 49:
         if (xDecided(instance, !v->ActivateSnooze)) goto L55;
 
         // TASK AlarmTypeRadio := true
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 50, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 50, 1)) return r;
         [[fallthrough]];
     case 50:
         v->AlarmTypeRadio = true;
         xAssigned(instance, "AlarmTypeRadio := ", &v->AlarmTypeRadio, &xTI_Boolean);
 
         // TASK AlarmTypeBuzzer := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 51, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 51, 0)) return r;
         [[fallthrough]];
     case 51:
         v->AlarmTypeBuzzer = false;
         xAssigned(instance, "AlarmTypeBuzzer := ", &v->AlarmTypeBuzzer, &xTI_Boolean);
 
         // TASK AlarmTypeOff := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 52, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 52, 0)) return r;
         [[fallthrough]];
     case 52:
         v->AlarmTypeOff = false;
         xAssigned(instance, "AlarmTypeOff := ", &v->AlarmTypeOff, &xTI_Boolean);
 
         // TASK RadioIsOn := true
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 53, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 53, 0)) return r;
         [[fallthrough]];
     case 53:
         v->RadioIsOn = true;
         xAssigned(instance, "RadioIsOn := ", &v->RadioIsOn, &xTI_Boolean);
 
         // TASK BuzzerIsOn := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 54, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 54, 0)) return r;
         [[fallthrough]];
     case 54:
         v->BuzzerIsOn = false;
@@ -522,7 +522,7 @@ i32 ActualAlarmTransition(ProcessInstance* instance) {
 
     L55:
         // OUTPUT aBuzzerOff TO env
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 55, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 55, 1)) return r;
         [[fallthrough]];
     case 55:
         {
@@ -530,7 +530,7 @@ i32 ActualAlarmTransition(ProcessInstance* instance) {
         }
 
         // OUTPUT aRadioOn TO env
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 56, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 56, 1)) return r;
         [[fallthrough]];
     case 56:
         {
@@ -538,35 +538,35 @@ i32 ActualAlarmTransition(ProcessInstance* instance) {
         }
 
         // TASK AlarmTypeRadio := true
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 57, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 57, 1)) return r;
         [[fallthrough]];
     case 57:
         v->AlarmTypeRadio = true;
         xAssigned(instance, "AlarmTypeRadio := ", &v->AlarmTypeRadio, &xTI_Boolean);
 
         // TASK AlarmTypeBuzzer := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 58, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 58, 0)) return r;
         [[fallthrough]];
     case 58:
         v->AlarmTypeBuzzer = false;
         xAssigned(instance, "AlarmTypeBuzzer := ", &v->AlarmTypeBuzzer, &xTI_Boolean);
 
         // TASK AlarmTypeOff := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 59, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 59, 0)) return r;
         [[fallthrough]];
     case 59:
         v->AlarmTypeOff = false;
         xAssigned(instance, "AlarmTypeOff := ", &v->AlarmTypeOff, &xTI_Boolean);
 
         // TASK RadioIsOn := true
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 60, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 60, 0)) return r;
         [[fallthrough]];
     case 60:
         v->RadioIsOn = true;
         xAssigned(instance, "RadioIsOn := ", &v->RadioIsOn, &xTI_Boolean);
 
         // TASK BuzzerIsOn := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 61, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 61, 0)) return r;
         [[fallthrough]];
     case 61:
         v->BuzzerIsOn = false;
@@ -574,51 +574,51 @@ i32 ActualAlarmTransition(ProcessInstance* instance) {
 
     L62:
         // NEXTSTATE ActualAlarmIdle
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 62, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 62, 1)) return r;
         [[fallthrough]];
     case 62:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
 
     L63:
         // DECISION AlarmTypeBuzzer
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 63, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 63, 1)) return r;
         [[fallthrough]];
     case 63:
         if (!xDecided(instance, v->AlarmTypeBuzzer != 0)) goto L65;
 
         // NEXTSTATE ActualAlarmIdle
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 64, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 64, 1)) return r;
         [[fallthrough]];
     case 64:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
 
     L65:
         // DECISION ActivateAlarm
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 65, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 65, 1)) return r;
         [[fallthrough]];
     case 65:
         if (xDecided(instance, v->ActivateAlarm != 0)) goto L69;
 
         // TASK AlarmTypeRadio := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 66, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 66, 1)) return r;
         [[fallthrough]];
     case 66:
         v->AlarmTypeRadio = false;
         xAssigned(instance, "AlarmTypeRadio := ", &v->AlarmTypeRadio, &xTI_Boolean);
 
         // TASK AlarmTypeBuzzer := true
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 67, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 67, 0)) return r;
         [[fallthrough]];
     case 67:
         v->AlarmTypeBuzzer = true;
         xAssigned(instance, "AlarmTypeBuzzer := ", &v->AlarmTypeBuzzer, &xTI_Boolean);
 
         // TASK AlarmTypeOff := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 68, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 68, 0)) return r;
         [[fallthrough]];
     case 68:
         v->AlarmTypeOff = false;
@@ -627,41 +627,41 @@ i32 ActualAlarmTransition(ProcessInstance* instance) {
 
     L69:
         // DECISION NOT ActivateSnooze
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 69, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 69, 1)) return r;
         [[fallthrough]];
     case 69:
         if (xDecided(instance, !v->ActivateSnooze)) goto L75;
 
         // TASK AlarmTypeRadio := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 70, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 70, 1)) return r;
         [[fallthrough]];
     case 70:
         v->AlarmTypeRadio = false;
         xAssigned(instance, "AlarmTypeRadio := ", &v->AlarmTypeRadio, &xTI_Boolean);
 
         // TASK AlarmTypeBuzzer := true
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 71, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 71, 0)) return r;
         [[fallthrough]];
     case 71:
         v->AlarmTypeBuzzer = true;
         xAssigned(instance, "AlarmTypeBuzzer := ", &v->AlarmTypeBuzzer, &xTI_Boolean);
 
         // TASK AlarmTypeOff := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 72, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 72, 0)) return r;
         [[fallthrough]];
     case 72:
         v->AlarmTypeOff = false;
         xAssigned(instance, "AlarmTypeOff := ", &v->AlarmTypeOff, &xTI_Boolean);
 
         // TASK RadioIsOn := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 73, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 73, 0)) return r;
         [[fallthrough]];
     case 73:
         v->RadioIsOn = false;
         xAssigned(instance, "RadioIsOn := ", &v->RadioIsOn, &xTI_Boolean);
 
         // TASK BuzzerIsOn := true
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 74, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 74, 0)) return r;
         [[fallthrough]];
     case 74:
         v->BuzzerIsOn = true;
@@ -670,7 +670,7 @@ i32 ActualAlarmTransition(ProcessInstance* instance) {
 
     L75:
         // OUTPUT aRadioOff TO env
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 75, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 75, 1)) return r;
         [[fallthrough]];
     case 75:
         {
@@ -678,7 +678,7 @@ i32 ActualAlarmTransition(ProcessInstance* instance) {
         }
 
         // OUTPUT aBuzzerOn(BuzzerVolume) TO env
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 76, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 76, 1)) return r;
         [[fallthrough]];
     case 76:
         {
@@ -688,35 +688,35 @@ i32 ActualAlarmTransition(ProcessInstance* instance) {
         }
 
         // TASK AlarmTypeRadio := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 77, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 77, 1)) return r;
         [[fallthrough]];
     case 77:
         v->AlarmTypeRadio = false;
         xAssigned(instance, "AlarmTypeRadio := ", &v->AlarmTypeRadio, &xTI_Boolean);
 
         // TASK AlarmTypeBuzzer := true
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 78, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 78, 0)) return r;
         [[fallthrough]];
     case 78:
         v->AlarmTypeBuzzer = true;
         xAssigned(instance, "AlarmTypeBuzzer := ", &v->AlarmTypeBuzzer, &xTI_Boolean);
 
         // TASK AlarmTypeOff := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 79, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 79, 0)) return r;
         [[fallthrough]];
     case 79:
         v->AlarmTypeOff = false;
         xAssigned(instance, "AlarmTypeOff := ", &v->AlarmTypeOff, &xTI_Boolean);
 
         // TASK RadioIsOn := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 80, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 80, 0)) return r;
         [[fallthrough]];
     case 80:
         v->RadioIsOn = false;
         xAssigned(instance, "RadioIsOn := ", &v->RadioIsOn, &xTI_Boolean);
 
         // TASK BuzzerIsOn := true
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 81, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 81, 0)) return r;
         [[fallthrough]];
     case 81:
         v->BuzzerIsOn = true;
@@ -724,51 +724,51 @@ i32 ActualAlarmTransition(ProcessInstance* instance) {
 
     L82:
         // NEXTSTATE ActualAlarmIdle
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 82, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 82, 1)) return r;
         [[fallthrough]];
     case 82:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
 
     L83:
         // DECISION AlarmTypeOff
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 83, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 83, 1)) return r;
         [[fallthrough]];
     case 83:
         if (!xDecided(instance, v->AlarmTypeOff != 0)) goto L85;
 
         // NEXTSTATE ActualAlarmIdle
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 84, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 84, 1)) return r;
         [[fallthrough]];
     case 84:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
 
     L85:
         // DECISION ActivateAlarm
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 85, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 85, 1)) return r;
         [[fallthrough]];
     case 85:
         if (xDecided(instance, v->ActivateAlarm != 0)) goto L89;
 
         // TASK AlarmTypeRadio := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 86, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 86, 1)) return r;
         [[fallthrough]];
     case 86:
         v->AlarmTypeRadio = false;
         xAssigned(instance, "AlarmTypeRadio := ", &v->AlarmTypeRadio, &xTI_Boolean);
 
         // TASK AlarmTypeBuzzer := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 87, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 87, 0)) return r;
         [[fallthrough]];
     case 87:
         v->AlarmTypeBuzzer = false;
         xAssigned(instance, "AlarmTypeBuzzer := ", &v->AlarmTypeBuzzer, &xTI_Boolean);
 
         // TASK AlarmTypeOff := true
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 88, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 88, 0)) return r;
         [[fallthrough]];
     case 88:
         v->AlarmTypeOff = true;
@@ -777,13 +777,13 @@ i32 ActualAlarmTransition(ProcessInstance* instance) {
 
     L89:
         // DECISION AlarmTypeRadio
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 89, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 89, 1)) return r;
         [[fallthrough]];
     case 89:
         if (!xDecided(instance, v->AlarmTypeRadio != 0)) goto L91;
 
         // OUTPUT aRadioOff TO env
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 90, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 90, 1)) return r;
         [[fallthrough]];
     case 90:
         {
@@ -793,7 +793,7 @@ i32 ActualAlarmTransition(ProcessInstance* instance) {
 
     L91:
         // OUTPUT aBuzzerOff TO env
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 91, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 91, 1)) return r;
         [[fallthrough]];
     case 91:
         {
@@ -802,55 +802,55 @@ i32 ActualAlarmTransition(ProcessInstance* instance) {
 
     L92:
         // RESET SNOOZETimer
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 92, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 92, 1)) return r;
         [[fallthrough]];
     case 92:
         xResetTimer(&v->SNOOZETimer, &SNOOZETimerNode);
 
         // TASK AlarmTypeRadio := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 93, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 93, 0)) return r;
         [[fallthrough]];
     case 93:
         v->AlarmTypeRadio = false;
         xAssigned(instance, "AlarmTypeRadio := ", &v->AlarmTypeRadio, &xTI_Boolean);
 
         // TASK AlarmTypeBuzzer := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 94, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 94, 0)) return r;
         [[fallthrough]];
     case 94:
         v->AlarmTypeBuzzer = false;
         xAssigned(instance, "AlarmTypeBuzzer := ", &v->AlarmTypeBuzzer, &xTI_Boolean);
 
         // TASK AlarmTypeOff := true
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 95, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 95, 0)) return r;
         [[fallthrough]];
     case 95:
         v->AlarmTypeOff = true;
         xAssigned(instance, "AlarmTypeOff := ", &v->AlarmTypeOff, &xTI_Boolean);
 
         // TASK ActivateAlarm := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 96, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 96, 0)) return r;
         [[fallthrough]];
     case 96:
         v->ActivateAlarm = false;
         xAssigned(instance, "ActivateAlarm := ", &v->ActivateAlarm, &xTI_Boolean);
 
         // TASK ActivateSnooze := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 97, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 97, 0)) return r;
         [[fallthrough]];
     case 97:
         v->ActivateSnooze = false;
         xAssigned(instance, "ActivateSnooze := ", &v->ActivateSnooze, &xTI_Boolean);
 
         // TASK RadioIsOn := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 98, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 98, 0)) return r;
         [[fallthrough]];
     case 98:
         v->RadioIsOn = false;
         xAssigned(instance, "RadioIsOn := ", &v->RadioIsOn, &xTI_Boolean);
 
         // TASK BuzzerIsOn := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 99, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 99, 0)) return r;
         [[fallthrough]];
     case 99:
         v->BuzzerIsOn = false;
@@ -858,57 +858,57 @@ i32 ActualAlarmTransition(ProcessInstance* instance) {
 
     L100:
         // NEXTSTATE ActualAlarmIdle
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 100, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 100, 1)) return r;
         [[fallthrough]];
     case 100:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
 
     L101:
         // TASK ActivateSnooze := false
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 101, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 101, 1)) return r;
         [[fallthrough]];
     case 101:
         v->ActivateSnooze = false;
         xAssigned(instance, "ActivateSnooze := ", &v->ActivateSnooze, &xTI_Boolean);
 
         // DECISION ActivateAlarm
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 102, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 102, 1)) return r;
         [[fallthrough]];
     case 102:
         if (xDecided(instance, v->ActivateAlarm != 0)) goto L104;
 
         // NEXTSTATE ActualAlarmIdle
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 103, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 103, 1)) return r;
         [[fallthrough]];
     case 103:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
 
     L104:
         // DECISION AlarmTypeRadio
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 104, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 104, 1)) return r;
         [[fallthrough]];
     case 104:
         if (xDecided(instance, v->AlarmTypeRadio != 0)) goto L108;
 
         // DECISION AlarmTypeBuzzer
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 105, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 105, 1)) return r;
         [[fallthrough]];
     case 105:
         if (!xDecided(instance, v->AlarmTypeBuzzer != 0)) goto L110;
 
         // TASK BuzzerIsOn := true
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 106, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 106, 1)) return r;
         [[fallthrough]];
     case 106:
         v->BuzzerIsOn = true;
         xAssigned(instance, "BuzzerIsOn := ", &v->BuzzerIsOn, &xTI_Boolean);
 
         // OUTPUT aBuzzerOn(BuzzerVolume) TO env
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 107, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 107, 1)) return r;
         [[fallthrough]];
     case 107:
         {
@@ -920,14 +920,14 @@ i32 ActualAlarmTransition(ProcessInstance* instance) {
 
     L108:
         // TASK RadioIsOn := true
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 108, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 108, 1)) return r;
         [[fallthrough]];
     case 108:
         v->RadioIsOn = true;
         xAssigned(instance, "RadioIsOn := ", &v->RadioIsOn, &xTI_Boolean);
 
         // OUTPUT aRadioOn TO env
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 109, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 109, 1)) return r;
         [[fallthrough]];
     case 109:
         {
@@ -936,41 +936,41 @@ i32 ActualAlarmTransition(ProcessInstance* instance) {
 
     L110:
         // NEXTSTATE ActualAlarmIdle
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 110, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 110, 1)) return r;
         [[fallthrough]];
     case 110:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
 
     L111:
         // DECISION TestVol > 0
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 111, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 111, 1)) return r;
         [[fallthrough]];
     case 111:
         if (!xDecided(instance, v->TestVol > 0)) goto L116;
 
         // DECISION TestVol < 4
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 112, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 112, 1)) return r;
         [[fallthrough]];
     case 112:
         if (!xDecided(instance, v->TestVol < 4)) goto L116;
 
         // TASK BuzzerVolume := TestVol
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 113, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 113, 1)) return r;
         [[fallthrough]];
     case 113:
         v->BuzzerVolume = v->TestVol;
         xAssigned(instance, "BuzzerVolume := ", &v->BuzzerVolume, &xTI_Integer);
 
         // DECISION BuzzerIsOn
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 114, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 114, 1)) return r;
         [[fallthrough]];
     case 114:
         if (!xDecided(instance, v->BuzzerIsOn != 0)) goto L116;
 
         // OUTPUT aBuzzerOn(BuzzerVolume) TO env
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 115, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 115, 1)) return r;
         [[fallthrough]];
     case 115:
         {
@@ -981,10 +981,10 @@ i32 ActualAlarmTransition(ProcessInstance* instance) {
 
     L116:
         // NEXTSTATE ActualAlarmIdle
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 116, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 116, 1)) return r;
         [[fallthrough]];
     case 116:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
     }

@@ -68,69 +68,69 @@ i32 AlarmManTransition(ProcessInstance* instance) {
     auto* const v = reinterpret_cast<AlarmManInstance*>(instance);
     switch (instance->RestartAddress) {
     case 0:  // START
-        xEvents.SymbolAt(0);
+        xTransitionSymbol(instance, 0);
         goto L6;
     case 1:  // INPUT iTimeToAlarm(InputHour, InputMinute)
-        xEvents.SymbolAt(1);
+        xTransitionSymbol(instance, 1);
         v->InputHour = reinterpret_cast<iTimeToAlarmSignal*>(instance->Signal)->Param1;
         v->InputMinute = reinterpret_cast<iTimeToAlarmSignal*>(instance->Signal)->Param2;
         goto L9;
     case 2:  // INPUT bWakeButtonPressed
-        xEvents.SymbolAt(2);
+        xTransitionSymbol(instance, 2);
         goto L13;
     case 3:  // INPUT bWakeMin10ButtonPressed
-        xEvents.SymbolAt(3);
+        xTransitionSymbol(instance, 3);
         goto L15;
     case 4:  // INPUT bWakeMinButtonPressed
-        xEvents.SymbolAt(4);
+        xTransitionSymbol(instance, 4);
         goto L23;
     case 5:  // INPUT bWakeHourButtonPressed
-        xEvents.SymbolAt(5);
+        xTransitionSymbol(instance, 5);
         goto L31;
     default:  // not a symbol of this diagram
         return 0;
 
     L6:
         // TASK AlarmHour := 0
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 6, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 6, 1)) return r;
         [[fallthrough]];
     case 6:
         v->AlarmHour = 0;
         xAssigned(instance, "AlarmHour := ", &v->AlarmHour, &xTI_Integer);
 
         // TASK AlarmMinute := 0
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 7, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 7, 0)) return r;
         [[fallthrough]];
     case 7:
         v->AlarmMinute = 0;
         xAssigned(instance, "AlarmMinute := ", &v->AlarmMinute, &xTI_Integer);
 
         // NEXTSTATE AlarmIdle
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 8, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 8, 1)) return r;
         [[fallthrough]];
     case 8:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
 
     L9:
         // DECISION InputMinute = AlarmMinute AND InputHour = AlarmHour
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 9, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 9, 1)) return r;
         [[fallthrough]];
     case 9:
         if (xDecided(instance, v->InputMinute == v->AlarmMinute && v->InputHour == v->AlarmHour)) goto L11;
 
         // NEXTSTATE AlarmIdle
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 10, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 10, 1)) return r;
         [[fallthrough]];
     case 10:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
 
     L11:
         // OUTPUT bSoundActualAlarm TO ActualAlarm
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 11, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 11, 1)) return r;
         [[fallthrough]];
     case 11:
         {
@@ -138,16 +138,16 @@ i32 AlarmManTransition(ProcessInstance* instance) {
         }
 
         // NEXTSTATE AlarmIdle
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 12, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 12, 1)) return r;
         [[fallthrough]];
     case 12:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
 
     L13:
         // OUTPUT iCurAlarmTime(AlarmHour, AlarmMinute) TO env
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 13, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 13, 1)) return r;
         [[fallthrough]];
     case 13:
         {
@@ -158,49 +158,49 @@ i32 AlarmManTransition(ProcessInstance* instance) {
         }
 
         // NEXTSTATE AlarmIdle
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 14, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 14, 1)) return r;
         [[fallthrough]];
     case 14:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
 
     L15:
         // TASK AlarmMinute := AlarmMinute + 10
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 15, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 15, 1)) return r;
         [[fallthrough]];
     case 15:
         v->AlarmMinute = xAddInteger(v->AlarmMinute, 10);
         xAssigned(instance, "AlarmMinute := ", &v->AlarmMinute, &xTI_Integer);
 
         // DECISION AlarmMinute > 59
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 16, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 16, 1)) return r;
         [[fallthrough]];
     case 16:
         if (!xDecided(instance, v->AlarmMinute > 59)) goto L21;
 
         // TASK AlarmHour := AlarmHour + 1
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 17, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 17, 1)) return r;
         [[fallthrough]];
     case 17:
         v->AlarmHour = xAddInteger(v->AlarmHour, 1);
         xAssigned(instance, "AlarmHour := ", &v->AlarmHour, &xTI_Integer);
 
         // TASK AlarmMinute := AlarmMinute - 60
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 18, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 18, 0)) return r;
         [[fallthrough]];
     case 18:
         v->AlarmMinute = xSubInteger(v->AlarmMinute, 60);
         xAssigned(instance, "AlarmMinute := ", &v->AlarmMinute, &xTI_Integer);
 
         // DECISION AlarmHour > 23
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 19, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 19, 1)) return r;
         [[fallthrough]];
     case 19:
         if (!xDecided(instance, v->AlarmHour > 23)) goto L21;
 
         // TASK AlarmHour := 0
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 20, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 20, 1)) return r;
         [[fallthrough]];
     case 20:
         v->AlarmHour = 0;
@@ -208,7 +208,7 @@ i32 AlarmManTransition(ProcessInstance* instance) {
 
     L21:
         // OUTPUT iCurAlarmTime(AlarmHour, AlarmMinute) TO env
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 21, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 21, 1)) return r;
         [[fallthrough]];
     case 21:
         {
@@ -219,49 +219,49 @@ i32 AlarmManTransition(ProcessInstance* instance) {
         }
 
         // NEXTSTATE AlarmIdle
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 22, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 22, 1)) return r;
         [[fallthrough]];
     case 22:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
 
     L23:
         // TASK AlarmMinute := AlarmMinute + 1
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 23, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 23, 1)) return r;
         [[fallthrough]];
     case 23:
         v->AlarmMinute = xAddInteger(v->AlarmMinute, 1);
         xAssigned(instance, "AlarmMinute := ", &v->AlarmMinute, &xTI_Integer);
 
         // DECISION AlarmMinute > 59
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 24, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 24, 1)) return r;
         [[fallthrough]];
     case 24:
         if (!xDecided(instance, v->AlarmMinute > 59)) goto L29;
 
         // TASK AlarmHour := AlarmHour + 1
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 25, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 25, 1)) return r;
         [[fallthrough]];
     case 25:
         v->AlarmHour = xAddInteger(v->AlarmHour, 1);
         xAssigned(instance, "AlarmHour := ", &v->AlarmHour, &xTI_Integer);
 
         // TASK AlarmMinute := AlarmMinute - 60
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 26, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 26, 0)) return r;
         [[fallthrough]];
     case 26:
         v->AlarmMinute = xSubInteger(v->AlarmMinute, 60);
         xAssigned(instance, "AlarmMinute := ", &v->AlarmMinute, &xTI_Integer);
 
         // DECISION AlarmHour > 23
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 27, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 27, 1)) return r;
         [[fallthrough]];
     case 27:
         if (!xDecided(instance, v->AlarmHour > 23)) goto L29;
 
         // TASK AlarmHour := 0
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 28, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 28, 1)) return r;
         [[fallthrough]];
     case 28:
         v->AlarmHour = 0;
@@ -269,7 +269,7 @@ i32 AlarmManTransition(ProcessInstance* instance) {
 
     L29:
         // OUTPUT iCurAlarmTime(AlarmHour, AlarmMinute) TO env
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 29, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 29, 1)) return r;
         [[fallthrough]];
     case 29:
         {
@@ -280,29 +280,29 @@ i32 AlarmManTransition(ProcessInstance* instance) {
         }
 
         // NEXTSTATE AlarmIdle
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 30, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 30, 1)) return r;
         [[fallthrough]];
     case 30:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
 
     L31:
         // TASK AlarmHour := AlarmHour + 1
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 31, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 31, 1)) return r;
         [[fallthrough]];
     case 31:
         v->AlarmHour = xAddInteger(v->AlarmHour, 1);
         xAssigned(instance, "AlarmHour := ", &v->AlarmHour, &xTI_Integer);
 
         // DECISION AlarmHour > 23
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 32, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 32, 1)) return r;
         [[fallthrough]];
     case 32:
         if (!xDecided(instance, v->AlarmHour > 23)) goto L34;
 
         // TASK AlarmHour := 0
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 33, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 33, 1)) return r;
         [[fallthrough]];
     case 33:
         v->AlarmHour = 0;
@@ -310,7 +310,7 @@ i32 AlarmManTransition(ProcessInstance* instance) {
 
     L34:
         // OUTPUT iCurAlarmTime(AlarmHour, AlarmMinute) TO env
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 34, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 34, 1)) return r;
         [[fallthrough]];
     case 34:
         {
@@ -321,10 +321,10 @@ i32 AlarmManTransition(ProcessInstance* instance) {
         }
 
         // NEXTSTATE AlarmIdle
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 35, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 35, 1)) return r;
         [[fallthrough]];
     case 35:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
     }

@@ -7,6 +7,7 @@
 #include "model/wakeminder.h"
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/kernel_events.h"
+#include "runtime/kernel/step_position.h"
 #include "runtime/values/predefined.h"
 #include "runtime/kernel/symbol_kinds.h"
 

@@ -62,60 +62,60 @@ i32 InputManTransition(ProcessInstance* instance) {
     auto* const v = reinterpret_cast<InputManInstance*>(instance);
     switch (instance->RestartAddress) {
     case 0:  // START
-        xEvents.SymbolAt(0);
+        xTransitionSymbol(instance, 0);
         goto L13;
     case 1:  // INPUT bMinButtonPressed
-        xEvents.SymbolAt(1);
+        xTransitionSymbol(instance, 1);
         goto L14;
     case 2:  // INPUT bMin10ButtonPressed
-        xEvents.SymbolAt(2);
+        xTransitionSymbol(instance, 2);
         goto L16;
     case 3:  // INPUT bHourButtonPressed
-        xEvents.SymbolAt(3);
+        xTransitionSymbol(instance, 3);
         goto L17;
     case 4:  // INPUT sBuzzerVolume(TransferMe)
-        xEvents.SymbolAt(4);
+        xTransitionSymbol(instance, 4);
         v->TransferMe = reinterpret_cast<sBuzzerVolumeSignal*>(instance->Signal)->Param1;
         goto L18;
     case 5:  // INPUT bSnoozeButtonPressed
-        xEvents.SymbolAt(5);
+        xTransitionSymbol(instance, 5);
         goto L20;
     case 6:  // INPUT sTypeRadioSel
-        xEvents.SymbolAt(6);
+        xTransitionSymbol(instance, 6);
         goto L22;
     case 7:  // INPUT sTypeBuzzerSel
-        xEvents.SymbolAt(7);
+        xTransitionSymbol(instance, 7);
         goto L23;
     case 8:  // INPUT sTypeOffSel
-        xEvents.SymbolAt(8);
+        xTransitionSymbol(instance, 8);
         goto L24;
     case 9:  // INPUT bWakeButtonPressed
-        xEvents.SymbolAt(9);
+        xTransitionSymbol(instance, 9);
         goto L25;
     case 10:  // INPUT bWakeMinButtonPressed
-        xEvents.SymbolAt(10);
+        xTransitionSymbol(instance, 10);
         goto L27;
     case 11:  // INPUT bWakeMin10ButtonPressed
-        xEvents.SymbolAt(11);
+        xTransitionSymbol(instance, 11);
         goto L28;
     case 12:  // INPUT bWakeHourButtonPressed
-        xEvents.SymbolAt(12);
+        xTransitionSymbol(instance, 12);
         goto L29;
     default:  // not a symbol of this diagram
         return 0;
 
     L13:
         // NEXTSTATE InputIdle
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 13, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 13, 1)) return r;
         [[fallthrough]];
     case 13:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
 
     L14:
         // OUTPUT bMinButtonPressed TO TimeUpdater VIA CableToTimeUpdater
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 14, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 14, 1)) return r;
         [[fallthrough]];
     case 14:
         {
@@ -125,16 +125,16 @@ i32 InputManTransition(ProcessInstance* instance) {
 
     L15:
         // NEXTSTATE InputIdle
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 15, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 15, 1)) return r;
         [[fallthrough]];
     case 15:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
 
     L16:
         // OUTPUT bMin10ButtonPressed TO TimeUpdater VIA CableToTimeUpdater
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 16, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 16, 1)) return r;
         [[fallthrough]];
     case 16:
         {
@@ -145,7 +145,7 @@ i32 InputManTransition(ProcessInstance* instance) {
 
     L17:
         // OUTPUT bHourButtonPressed TO TimeUpdater VIA CableToTimeUpdater
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 17, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 17, 1)) return r;
         [[fallthrough]];
     case 17:
         {
@@ -156,7 +156,7 @@ i32 InputManTransition(ProcessInstance* instance) {
 
     L18:
         // OUTPUT sBuzzerVolume(TransferMe) TO ActualAlarm VIA CableToActualAlarm
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 18, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 18, 1)) return r;
         [[fallthrough]];
     case 18:
         {
@@ -167,16 +167,16 @@ i32 InputManTransition(ProcessInstance* instance) {
         }
 
         // NEXTSTATE InputIdle
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 19, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 19, 1)) return r;
         [[fallthrough]];
     case 19:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
 
     L20:
         // OUTPUT bSnoozeButtonPressed TO ActualAlarm VIA CableToActualAlarm
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 20, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 20, 1)) return r;
         [[fallthrough]];
     case 20:
         {
@@ -186,16 +186,16 @@ i32 InputManTransition(ProcessInstance* instance) {
 
     L21:
         // NEXTSTATE InputIdle
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 21, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 21, 1)) return r;
         [[fallthrough]];
     case 21:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
 
     L22:
         // OUTPUT sTypeRadioSel TO ActualAlarm VIA CableToActualAlarm
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 22, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 22, 1)) return r;
         [[fallthrough]];
     case 22:
         {
@@ -206,7 +206,7 @@ i32 InputManTransition(ProcessInstance* instance) {
 
     L23:
         // OUTPUT sTypeBuzzerSel TO ActualAlarm VIA CableToActualAlarm
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 23, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 23, 1)) return r;
         [[fallthrough]];
     case 23:
         {
@@ -217,7 +217,7 @@ i32 InputManTransition(ProcessInstance* instance) {
 
     L24:
         // OUTPUT sTypeOffSel TO ActualAlarm VIA CableToActualAlarm
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 24, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 24, 1)) return r;
         [[fallthrough]];
     case 24:
         {
@@ -228,7 +228,7 @@ i32 InputManTransition(ProcessInstance* instance) {
 
     L25:
         // OUTPUT bWakeButtonPressed TO AlarmMan VIA CableToAlarmMan
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 25, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 25, 1)) return r;
         [[fallthrough]];
     case 25:
         {
@@ -238,16 +238,16 @@ i32 InputManTransition(ProcessInstance* instance) {
 
     L26:
         // NEXTSTATE InputIdle
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 26, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 26, 1)) return r;
         [[fallthrough]];
     case 26:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
 
     L27:
         // OUTPUT bWakeMinButtonPressed TO AlarmMan VIA CableToAlarmMan
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 27, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 27, 1)) return r;
         [[fallthrough]];
     case 27:
         {
@@ -258,7 +258,7 @@ i32 InputManTransition(ProcessInstance* instance) {
 
     L28:
         // OUTPUT bWakeMin10ButtonPressed TO AlarmMan VIA CableToAlarmMan
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 28, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 28, 1)) return r;
         [[fallthrough]];
     case 28:
         {
@@ -269,7 +269,7 @@ i32 InputManTransition(ProcessInstance* instance) {
 
     L29:
         // OUTPUT bWakeHourButtonPressed TO AlarmMan VIA CableToAlarmMan
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 29, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 29, 1)) return r;
         [[fallthrough]];
     case 29:
         {

@@ -84,48 +84,48 @@ i32 TimeUpdaterTransition(ProcessInstance* instance) {
     auto* const v = reinterpret_cast<TimeUpdaterInstance*>(instance);
     switch (instance->RestartAddress) {
     case 0:  // START
-        xEvents.SymbolAt(0);
+        xTransitionSymbol(instance, 0);
         goto L5;
     case 1:  // INPUT waitMinuteTimer
-        xEvents.SymbolAt(1);
+        xTransitionSymbol(instance, 1);
         xConsumeTimerSlot(&v->waitMinuteTimer, instance);
         goto L11;
     case 2:  // INPUT bMin10ButtonPressed
-        xEvents.SymbolAt(2);
+        xTransitionSymbol(instance, 2);
         goto L21;
     case 3:  // INPUT bMinButtonPressed
-        xEvents.SymbolAt(3);
+        xTransitionSymbol(instance, 3);
         goto L32;
     case 4:  // INPUT bHourButtonPressed
-        xEvents.SymbolAt(4);
+        xTransitionSymbol(instance, 4);
         goto L43;
     default:  // not a symbol of this diagram
         return 0;
 
     L5:
         // TASK Hour := 0
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 5, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 5, 1)) return r;
         [[fallthrough]];
     case 5:
         v->Hour = 0;
         xAssigned(instance, "Hour := ", &v->Hour, &xTI_Integer);
 
         // TASK Minute := 0
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 6, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 6, 1)) return r;
         [[fallthrough]];
     case 6:
         v->Minute = 0;
         xAssigned(instance, "Minute := ", &v->Minute, &xTI_Integer);
 
         // TASK Delay := 60
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 7, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 7, 1)) return r;
         [[fallthrough]];
     case 7:
         v->Delay = xMakeDuration(60, 0);
         xAssigned(instance, "Delay := ", &v->Delay, &xTI_Duration);
 
         // OUTPUT iTimeToShow(Hour, Minute) TO env
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 8, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 8, 1)) return r;
         [[fallthrough]];
     case 8:
         {
@@ -136,55 +136,55 @@ i32 TimeUpdaterTransition(ProcessInstance* instance) {
         }
 
         // SET (NOW + Delay, waitMinuteTimer)
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 9, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 9, 1)) return r;
         [[fallthrough]];
     case 9:
         xSetTimer(xPlusTime(xNow(), v->Delay), &v->waitMinuteTimer, &waitMinuteTimerNode, instance);
 
         // NEXTSTATE WaitForTimeUpdate
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 10, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 10, 1)) return r;
         [[fallthrough]];
     case 10:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
 
     L11:
         // TASK Minute := Minute + 1
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 11, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 11, 1)) return r;
         [[fallthrough]];
     case 11:
         v->Minute = xAddInteger(v->Minute, 1);
         xAssigned(instance, "Minute := ", &v->Minute, &xTI_Integer);
 
         // DECISION Minute > 59
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 12, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 12, 1)) return r;
         [[fallthrough]];
     case 12:
         if (!xDecided(instance, v->Minute > 59)) goto L17;
 
         // TASK Hour := Hour + 1
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 13, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 13, 1)) return r;
         [[fallthrough]];
     case 13:
         v->Hour = xAddInteger(v->Hour, 1);
         xAssigned(instance, "Hour := ", &v->Hour, &xTI_Integer);
 
         // TASK Minute := 0
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 14, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 14, 0)) return r;
         [[fallthrough]];
     case 14:
         v->Minute = 0;
         xAssigned(instance, "Minute := ", &v->Minute, &xTI_Integer);
 
         // DECISION Hour > 23
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 15, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 15, 1)) return r;
         [[fallthrough]];
     case 15:
         if (!xDecided(instance, v->Hour > 23)) goto L17;
 
         // TASK Hour := 0
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 16, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 16, 1)) return r;
         [[fallthrough]];
     case 16:
         v->Hour = 0;
@@ -192,13 +192,13 @@ i32 TimeUpdaterTransition(ProcessInstance* instance) {
 
     L17:
         // SET (NOW + Delay, waitMinuteTimer)
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 17, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 17, 1)) return r;
         [[fallthrough]];
     case 17:
         xSetTimer(xPlusTime(xNow(), v->Delay), &v->waitMinuteTimer, &waitMinuteTimerNode, instance);
 
         // OUTPUT iTimeToAlarm(Hour, Minute) TO AlarmMan
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 18, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 18, 1)) return r;
         [[fallthrough]];
     case 18:
         {
@@ -209,7 +209,7 @@ i32 TimeUpdaterTransition(ProcessInstance* instance) {
         }
 
         // OUTPUT iTimeToShow(Hour, Minute) TO env
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 19, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 19, 1)) return r;
         [[fallthrough]];
     case 19:
         {
@@ -220,55 +220,55 @@ i32 TimeUpdaterTransition(ProcessInstance* instance) {
         }
 
         // NEXTSTATE WaitForTimeUpdate
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 20, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 20, 1)) return r;
         [[fallthrough]];
     case 20:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
 
     L21:
         // RESET waitMinuteTimer
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 21, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 21, 1)) return r;
         [[fallthrough]];
     case 21:
         xResetTimer(&v->waitMinuteTimer, &waitMinuteTimerNode);
 
         // TASK Minute := Minute + 10
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 22, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 22, 0)) return r;
         [[fallthrough]];
     case 22:
         v->Minute = xAddInteger(v->Minute, 10);
         xAssigned(instance, "Minute := ", &v->Minute, &xTI_Integer);
 
         // DECISION Minute > 59
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 23, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 23, 1)) return r;
         [[fallthrough]];
     case 23:
         if (!xDecided(instance, v->Minute > 59)) goto L28;
 
         // TASK Minute := Minute - 60
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 24, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 24, 1)) return r;
         [[fallthrough]];
     case 24:
         v->Minute = xSubInteger(v->Minute, 60);
         xAssigned(instance, "Minute := ", &v->Minute, &xTI_Integer);
 
         // TASK Hour := Hour + 1
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 25, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 25, 0)) return r;
         [[fallthrough]];
     case 25:
         v->Hour = xAddInteger(v->Hour, 1);
         xAssigned(instance, "Hour := ", &v->Hour, &xTI_Integer);
 
         // DECISION Hour > 23
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 26, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 26, 1)) return r;
         [[fallthrough]];
     case 26:
         if (!xDecided(instance, v->Hour > 23)) goto L28;
 
         // TASK Hour := 0
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 27, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 27, 1)) return r;
         [[fallthrough]];
     case 27:
         v->Hour = 0;
@@ -276,13 +276,13 @@ i32 TimeUpdaterTransition(ProcessInstance* instance) {
 
     L28:
         // SET (NOW + Delay, waitMinuteTimer)
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 28, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 28, 1)) return r;
         [[fallthrough]];
     case 28:
         xSetTimer(xPlusTime(xNow(), v->Delay), &v->waitMinuteTimer, &waitMinuteTimerNode, instance);
 
         // OUTPUT iTimeToAlarm(Hour, Minute) TO AlarmMan
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 29, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 29, 1)) return r;
         [[fallthrough]];
     case 29:
         {
@@ -293,7 +293,7 @@ i32 TimeUpdaterTransition(ProcessInstance* instance) {
         }
 
         // OUTPUT iTimeToShow(Hour, Minute) TO env
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 30, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 30, 1)) return r;
         [[fallthrough]];
     case 30:
         {
@@ -304,55 +304,55 @@ i32 TimeUpdaterTransition(ProcessInstance* instance) {
         }
 
         // NEXTSTATE WaitForTimeUpdate
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 31, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 31, 1)) return r;
         [[fallthrough]];
     case 31:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
 
     L32:
         // RESET waitMinuteTimer
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 32, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 32, 1)) return r;
         [[fallthrough]];
     case 32:
         xResetTimer(&v->waitMinuteTimer, &waitMinuteTimerNode);
 
         // TASK Minute := Minute + 1
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 33, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 33, 0)) return r;
         [[fallthrough]];
     case 33:
         v->Minute = xAddInteger(v->Minute, 1);
         xAssigned(instance, "Minute := ", &v->Minute, &xTI_Integer);
 
         // DECISION Minute > 59
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 34, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 34, 1)) return r;
         [[fallthrough]];
     case 34:
         if (!xDecided(instance, v->Minute > 59)) goto L39;
 
         // TASK Minute := Minute - 60
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 35, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 35, 1)) return r;
         [[fallthrough]];
     case 35:
         v->Minute = xSubInteger(v->Minute, 60);
         xAssigned(instance, "Minute := ", &v->Minute, &xTI_Integer);
 
         // TASK Hour := Hour + 1
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 36, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 36, 0)) return r;
         [[fallthrough]];
     case 36:
         v->Hour = xAddInteger(v->Hour, 1);
         xAssigned(instance, "Hour := ", &v->Hour, &xTI_Integer);
 
         // DECISION Hour > 23
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 37, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 37, 1)) return r;
         [[fallthrough]];
     case 37:
         if (!xDecided(instance, v->Hour > 23)) goto L39;
 
         // TASK Hour := 0
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 38, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 38, 1)) return r;
         [[fallthrough]];
     case 38:
         v->Hour = 0;
@@ -360,13 +360,13 @@ i32 TimeUpdaterTransition(ProcessInstance* instance) {
 
     L39:
         // SET (NOW + Delay, waitMinuteTimer)
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 39, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 39, 1)) return r;
         [[fallthrough]];
     case 39:
         xSetTimer(xPlusTime(xNow(), v->Delay), &v->waitMinuteTimer, &waitMinuteTimerNode, instance);
 
         // OUTPUT iTimeToAlarm(Hour, Minute) TO AlarmMan
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 40, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 40, 1)) return r;
         [[fallthrough]];
     case 40:
         {
@@ -377,7 +377,7 @@ i32 TimeUpdaterTransition(ProcessInstance* instance) {
         }
 
         // OUTPUT iTimeToShow(Hour, Minute) TO env
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 41, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 41, 1)) return r;
         [[fallthrough]];
     case 41:
         {
@@ -388,35 +388,35 @@ i32 TimeUpdaterTransition(ProcessInstance* instance) {
         }
 
         // NEXTSTATE WaitForTimeUpdate
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 42, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 42, 1)) return r;
         [[fallthrough]];
     case 42:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
 
     L43:
         // RESET waitMinuteTimer
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 43, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 43, 1)) return r;
         [[fallthrough]];
     case 43:
         xResetTimer(&v->waitMinuteTimer, &waitMinuteTimerNode);
 
         // TASK Hour := Hour + 1
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 44, 0)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 44, 0)) return r;
         [[fallthrough]];
     case 44:
         v->Hour = xAddInteger(v->Hour, 1);
         xAssigned(instance, "Hour := ", &v->Hour, &xTI_Integer);
 
         // DECISION Hour > 23
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 45, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 45, 1)) return r;
         [[fallthrough]];
     case 45:
         if (!xDecided(instance, v->Hour > 23)) goto L47;
 
         // TASK Hour := 0
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 46, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 46, 1)) return r;
         [[fallthrough]];
     case 46:
         v->Hour = 0;
@@ -424,13 +424,13 @@ i32 TimeUpdaterTransition(ProcessInstance* instance) {
 
     L47:
         // SET (NOW + Delay, waitMinuteTimer)
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 47, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 47, 1)) return r;
         [[fallthrough]];
     case 47:
         xSetTimer(xPlusTime(xNow(), v->Delay), &v->waitMinuteTimer, &waitMinuteTimerNode, instance);
 
         // OUTPUT iTimeToAlarm(Hour, Minute) TO AlarmMan
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 48, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 48, 1)) return r;
         [[fallthrough]];
     case 48:
         {
@@ -441,7 +441,7 @@ i32 TimeUpdaterTransition(ProcessInstance* instance) {
         }
 
         // OUTPUT iTimeToShow(Hour, Minute) TO env
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 49, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 49, 1)) return r;
         [[fallthrough]];
     case 49:
         {
@@ -452,10 +452,10 @@ i32 TimeUpdaterTransition(ProcessInstance* instance) {
         }
 
         // NEXTSTATE WaitForTimeUpdate
-        if (const i32 r = xEvents.StepHook(instance, kSourceFile, __LINE__, 50, 1)) return r;
+        if (const i32 r = xStep(instance, kSourceFile, __LINE__, 50, 1)) return r;
         [[fallthrough]];
     case 50:
-        xEvents.SymbolAt(-1);
+        xTransitionSymbol(instance, -1);
         xNextState(instance, xWakeminderStateNumber);
         return 0;
     }

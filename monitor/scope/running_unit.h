@@ -6,6 +6,7 @@
 #pragma once
 
 #include "runtime/kernel/kernel.h"
+#include "runtime/kernel/step_position.h"
 
 // The tables that process, service and procedure nodes (and their types) share
 // under different layouts.
@@ -61,14 +62,8 @@ RunningUnit xRunningUnit(ProcessInstance* instance);
 // The Owner of xRunningUnit.
 SymbolNode* xRunningUnitOwner(ProcessInstance* instance);
 
-// An instance without services and procedure frames that runs its own
-// process's transition function: its running unit is the instance itself,
-// declared and owned by its process node. The step hook, the coverage count
-// and the next symbol then need no full unit.
-inline bool xRunsOwnProcess(const ProcessInstance* instance) {
-    return instance->ActiveSrv == nullptr && instance->ProcedureStack == nullptr &&
-           instance->RestartPAD == instance->Node->PAD;
-}
+// xRunsOwnProcess (runtime/kernel/step_position.h) tells an instance whose
+// running unit is the instance itself, declared and owned by its process node.
 
 // The same owner as xRunningUnitOwner.
 inline SymbolNode* xRunningOwner(ProcessInstance* instance) {

@@ -18,7 +18,6 @@
 #include "toolbus/hub.h"
 
 StepControlRec StepControl;
-RunWatchRec RunWatch;
 
 SdlTime xGetProceedUntilTime() { return StepControl.ProceedUntil; }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "runtime/kernel/records.h"
+#include "runtime/kernel/step_position.h"
 
 // The step control of the current run: the Proceed-Until limit and the step
 // counters of Step-Symbol, Step-Statement, Next-Symbol, Next-Statement and
@@ -21,21 +22,7 @@ struct StepControlRec {
 };
 extern StepControlRec StepControl;
 
-// The watch of the run. Armed while anything could stop or observe the run at
-// a statement or at a scheduler turn: an interrupt, the tool-bus link, key
-// polling at a terminal, a breakpoint, a step counter, Finish, Next-Visible,
-// performance delays, or a run mode other than Proceed-Until and Go-Forever.
-// Until is the Now from which the turn must look again: the Proceed-Until
-// limit. While the watch is clear and Now is before Until, the step hook and
-// the monitor turn have nothing to do but keep the position; they test
-// ErrorStop and StopRequested themselves, as the kernel and the traces set
-// them during the run. Armed from the start, so that nothing is missed
-// before the first refresh.
-struct RunWatchRec {
-    int Armed = 1;
-    SdlTime Until = {0, 0};
-};
-extern RunWatchRec RunWatch;
+// The watch of the run (RunWatch) is in runtime/kernel/step_position.h.
 
 // Recomputes the watch, and whether the kernel's trace events are observed
 // (TraceObserved); called wherever one of their conditions may have been

@@ -16,11 +16,6 @@
 #include "runtime/values/value_writer.h"
 #include "toolbus/hub.h"
 
-xSymbolPosition PreviousSymbol = xFixedSymbol("");
-const char* CFile = nullptr;
-i32 CLine = 0;
-i32 BetweenTransitions = 1;
-
 namespace {
 
 const xSymbolPosition kNoSymbol = xFixedSymbol(" ");
@@ -99,14 +94,12 @@ void countSymbol(u32* counters, i32 maxSymbolNo, i32 symbolNo) {
 
 // The current symbol in the diagram of the running unit, counted.
 inline void setSymbol(ProcessInstance* instance, i32 symbolNo) {
-    CurrentSymbolNo = symbolNo;
     if (!xRunsOwnProcess(instance)) {
+        CurrentSymbolNo = symbolNo;
         setUnitSymbol(instance, symbolNo);
         return;
     }
-    const ProcessNode* const process = instance->Node;
-    CurrentSymbol = {process, symbolNo, nullptr};
-    countSymbol(process->SymbolCounters, process->MaxSymbolNo, symbolNo);
+    xSetOwnSymbol(instance, symbolNo);
 }
 
 // The step hook for any unit and any watch.
@@ -133,20 +126,13 @@ void xInitStepPosition() {
 
 void xSetCurrentSymbol(ProcessInstance* instance, i32 symbolNo) { setSymbol(instance, symbolNo); }
 
-// The usual statement, of a plain process with nothing watched, only moves
-// the position and counts the symbol.
+// The usual statement, as xStep does it inline, only moves the position and
+// counts the symbol.
 int xStepHook(ProcessInstance* instance, const char* cFile, i32 cLine, i32 symbolNo, int isSymbolStart) {
     if ((ErrorStop | RunWatch.Armed) != 0 || !xRunsOwnProcess(instance)) {
         return fullStep(instance, cFile, cLine, symbolNo, isSymbolStart);
     }
-    PreviousSymbol = CurrentSymbol;
-    const ProcessNode* const process = instance->Node;
-    CurrentSymbol = {process, symbolNo, nullptr};
-    CurrentSymbolNo = symbolNo;
-    countSymbol(process->SymbolCounters, process->MaxSymbolNo, symbolNo);
-    CFile = cFile;
-    CLine = cLine;
-    BetweenTransitions = 0;
+    xKeepOwnStatement(instance, cFile, cLine, symbolNo);
     return 0;
 }
 

@@ -5,18 +5,12 @@
 
 #include "runtime/kernel/kernel_events.h"
 #include "runtime/kernel/records.h"
-
-// The step position. The references are the static texts of the generated
-// symbol-reference functions.
-extern xSymbolPosition PreviousSymbol;  // "" initially
-inline const char* xPreviousSymbolRef() { return xSymbolText(PreviousSymbol); }
-extern const char* CFile;              // generated source file of the last statement, NULL before any
-extern i32 CLine;
-extern i32 BetweenTransitions;  // 1 initially and after the end of each transition
+#include "runtime/kernel/step_position.h"
 
 // Start-up state: previous "", current " ", no file or line, between transitions.
 void xInitStepPosition();
-// Called before every statement; 1 suspends the transition at this statement
+// The handler of the step events (see step_position.h for the inline usual
+// case). Called before every statement; 1 suspends the transition at this statement
 // (the instance's innermost level then resumes there).
 int xStepHook(ProcessInstance* instance, const char* cFile, i32 cLine, i32 symbolNo, int isSymbolStart);
 // Called at the start or input symbol that begins a transition (>= 0) and with

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "runtime/kernel/kernel.h"
+#include "runtime/kernel/step_position.h"
 
 namespace {
 
@@ -29,6 +30,11 @@ int MonitorSend = 0;
 int TraceObserved = 1;
 xSymbolPosition CurrentSymbol;
 i32 CurrentSymbolNo = 0;
+xSymbolPosition PreviousSymbol = xFixedSymbol("");
+const char* CFile = nullptr;
+i32 CLine = 0;
+i32 BetweenTransitions = 1;
+RunWatchRec RunWatch;
 
 const char* xSymbolText(const xSymbolPosition& position) {
     const SymbolNode* const owner = position.Owner;

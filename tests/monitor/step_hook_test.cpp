@@ -153,6 +153,32 @@ TEST_F(StepHookTest, ARefreshedWatchSeesWhatIsArmed) {
     EXPECT_EQ(RunWatch.Armed, 1) << "no run mode: the turn must see an empty system";
 }
 
+// The generated code's inline step keeps the position and the count as the
+// hook does while the watch is clear, and leaves every other statement to it.
+TEST_F(StepHookTest, InlineStepPassesOnlyAnUnwatchedStatement) {
+    ProcessInstance t = TimeUpdaterCopy();
+    MonitorRun.KeyPolling = 0;
+    MonitorRun.GoForever = 1;
+    xRefreshRunWatch();
+    const u32 before = TimeUpdaterNode.SymbolCounters[23];
+    EXPECT_EQ(xStep(&t, "time_updater.cpp", 7, 23, 1), 0);
+    EXPECT_EQ(xStep(&t, "time_updater.cpp", 8, 24, 1), 0);
+    EXPECT_EQ(std::string(xCurrentSymbolRef()), TimeUpdaterRef(24));
+    EXPECT_EQ(std::string(xPreviousSymbolRef()), TimeUpdaterRef(23));
+    EXPECT_EQ(CurrentSymbolNo, 24);
+    EXPECT_EQ(CLine, 8);
+    EXPECT_EQ(BetweenTransitions, 0);
+    EXPECT_EQ(TimeUpdaterNode.SymbolCounters[23], before + 1);
+    StepControl.StepStatementCount = 1;
+    xRefreshRunWatch();
+    EXPECT_EQ(xStep(&t, "time_updater.cpp", 9, 25, 1), 1) << "the armed watch stops in the hook";
+    EXPECT_EQ(t.InTransition, 1);
+    xClearStepCounters();
+    MonitorRun.GoForever = 0;
+    MonitorRun.KeyPolling = 1;
+    xRefreshRunWatch();
+}
+
 TEST_F(StepHookTest, ErrorStopRequestsTheMonitorAndIsCleared) {
     ErrorStop = 1;
     EXPECT_EQ(xMonitorShouldStop(5, 1), 1);

@@ -1,0 +1,102 @@
+// The step position: where the running transition is. The generated
+// transition functions keep it before every statement (xStep) and at the
+// symbols that begin and end a transition (xTransitionSymbol).
+//
+// The usual statement, of an instance that runs its own process's transition
+// function while nothing watches the run, only moves the position and counts
+// the symbol for coverage; that is done here, inline. Every other statement
+// goes to the step hook's handler (xEvents.StepHook, xEvents.SymbolAt), which
+// does the same and then whatever the watch asks for.
+#pragma once
+
+#include "runtime/kernel/kernel.h"
+#include "runtime/kernel/kernel_events.h"
+
+// The rest of the step position (CurrentSymbol and CurrentSymbolNo are in
+// kernel_events.h). The references are the static texts of the generated
+// symbol-reference functions.
+extern xSymbolPosition PreviousSymbol;  // "" initially
+inline const char* xPreviousSymbolRef() { return xSymbolText(PreviousSymbol); }
+extern const char* CFile;  // generated source file of the last statement, NULL before any
+extern i32 CLine;
+extern i32 BetweenTransitions;  // 1 initially and after the end of each transition
+
+// The watch of the run, kept by the monitor (xRefreshRunWatch). Armed while
+// anything could stop or observe the run at a statement or at a scheduler
+// turn: an interrupt, the tool-bus link, key polling at a terminal, a
+// breakpoint, a step counter, Finish, Next-Visible, performance delays, or a
+// run mode other than Proceed-Until and Go-Forever. Until is the Now from
+// which the turn must look again: the Proceed-Until limit. While the watch is
+// clear and Now is before Until, the step hook and the monitor turn have
+// nothing to do but keep the position; they test ErrorStop and StopRequested
+// themselves, as the kernel and the traces set them during the run. Armed
+// from the start, so that nothing is missed before the first refresh (and a
+// kernel without a monitor leaves every statement to the handler).
+struct RunWatchRec {
+    int Armed = 1;
+    SdlTime Until = {0, 0};
+};
+extern RunWatchRec RunWatch;
+
+// An instance without services and procedure frames that runs its own
+// process's transition function: its running unit is the instance itself,
+// declared and owned by its process node. The step hook, the coverage count
+// and the next symbol then need no full unit.
+inline bool xRunsOwnProcess(const ProcessInstance* instance) {
+    return instance->ActiveSrv == nullptr && instance->ProcedureStack == nullptr &&
+           instance->RestartPAD == instance->Node->PAD;
+}
+
+// Makes a symbol of the instance's own process the current one and counts it
+// in the coverage counters of the process's diagram.
+[[gnu::always_inline]] inline void xSetOwnSymbol(const ProcessInstance* instance, i32 symbolNo) {
+    const ProcessNode* const process = instance->Node;
+    CurrentSymbol = {process, symbolNo, nullptr};
+    CurrentSymbolNo = symbolNo;
+    u32* const counters = process->SymbolCounters;
+    if (counters != nullptr && symbolNo >= 0 && symbolNo <= process->MaxSymbolNo) ++counters[symbolNo];
+}
+
+// The position of a statement of the instance's own process: its symbol, the
+// one before it, and the generated file and line.
+[[gnu::always_inline]] inline void xKeepOwnStatement(const ProcessInstance* instance, const char* cFile, i32 cLine,
+                                                     i32 symbolNo) {
+    PreviousSymbol = CurrentSymbol;
+    xSetOwnSymbol(instance, symbolNo);
+    CFile = cFile;
+    CLine = cLine;
+    BetweenTransitions = 0;
+}
+
+// Before every statement of a transition; 1 suspends the transition at this
+// statement (the instance's innermost level then resumes there).
+[[gnu::always_inline]] inline int xStep(ProcessInstance* instance, const char* cFile, i32 cLine, i32 symbolNo,
+                                        int isSymbolStart) {
+    if ((ErrorStop | RunWatch.Armed) != 0 || !xRunsOwnProcess(instance)) [[unlikely]] {
+        return xEvents.StepHook(instance, cFile, cLine, symbolNo, isSymbolStart);
+    }
+    xKeepOwnStatement(instance, cFile, cLine, symbolNo);
+    return 0;
+}
+
+// At the start or input symbol that begins a transition of the instance (>= 0)
+// and with -1 just before the NEXTSTATE or STOP that ends it. While the trace
+// events are observed (the MSC log shows the input) the handler does it all.
+[[gnu::always_inline]] inline void xTransitionSymbol(ProcessInstance* instance, i32 symbolNo) {
+    if (TraceObserved != 0) [[unlikely]] {
+        xEvents.SymbolAt(symbolNo);
+        return;
+    }
+    if (symbolNo < 0) {
+        PreviousSymbol = CurrentSymbol;
+        CurrentSymbol = xFixedSymbol(" ");
+        BetweenTransitions = 1;
+        return;
+    }
+    if (instance != xFirstReady() || !xRunsOwnProcess(instance)) [[unlikely]] {
+        xEvents.SymbolAt(symbolNo);
+        return;
+    }
+    PreviousSymbol = CurrentSymbol;
+    xSetOwnSymbol(instance, symbolNo);
+}
