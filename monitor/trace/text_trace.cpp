@@ -263,14 +263,16 @@ void addInputLines(TraceText& text, ProcessInstance* instance, const char* prefi
 // The input counter column of a signal in a unit: xListedInputColumn, or
 // the number of input signals when the signal is not counted. The coverage
 // count asks for the same few pairs at every transition, so the columns it
-// found are kept per unit and signal while the symbol table stays the same;
-// each slot keeps one pair, the next pair that maps to it takes it over.
+// found are kept per unit and signal while the symbol table stays the same.
+// A pair may sit in either of two slots, so that two pairs that share one
+// slot do not keep taking it over from each other at every transition.
 class CountedColumns {
 public:
     i32 of(const SymbolNode* unit, const SymbolNode* signal) {
-        const Slot& slot = slots_[slotIndex(unit, signal)];
-        if (slot.Unit == unit && slot.Signal == signal && slot.Version == xSymbolTableVersion()) return slot.Column;
-        return refill(unit, signal);
+        const Choice choice = slotsOf(unit, signal);
+        if (holds(slots_[choice.First], unit, signal)) return slots_[choice.First].Column;
+        if (holds(slots_[choice.Second], unit, signal)) return slots_[choice.Second].Column;
+        return refill(unit, signal, choice);
     }
 
 private:
@@ -280,19 +282,30 @@ private:
         i32 Column = 0;
         u32 Version = 0;
     };
-    static constexpr std::uintptr_t kSlots = 16;
+    struct Choice {
+        std::uintptr_t First;
+        std::uintptr_t Second;
+    };
+    static constexpr std::uintptr_t kSlots = 64;
 
-    [[gnu::noinline]] i32 refill(const SymbolNode* unit, const SymbolNode* signal) {
-        Slot& slot = slots_[slotIndex(unit, signal)];
+    static bool holds(const Slot& slot, const SymbolNode* unit, const SymbolNode* signal) {
+        return slot.Unit == unit && slot.Signal == signal && slot.Version == xSymbolTableVersion();
+    }
+
+    // The first slot unless it keeps another pair of the current table.
+    [[gnu::noinline]] i32 refill(const SymbolNode* unit, const SymbolNode* signal, Choice choice) {
+        const bool firstTaken =
+            slots_[choice.First].Unit != nullptr && slots_[choice.First].Version == xSymbolTableVersion();
+        Slot& slot = slots_[firstTaken ? choice.Second : choice.First];
         slot = {unit, signal, xListedInputColumn(unit, signal), xSymbolTableVersion()};
         return slot.Column;
     }
 
-    static std::uintptr_t slotIndex(const SymbolNode* unit, const SymbolNode* signal) {
+    static Choice slotsOf(const SymbolNode* unit, const SymbolNode* signal) {
         const std::uintptr_t mixed =
             (reinterpret_cast<std::uintptr_t>(signal) ^ (reinterpret_cast<std::uintptr_t>(unit) >> 3)) *
             0x9E3779B97F4A7C15ull;
-        return mixed >> 60;  // kSlots is 16
+        return {mixed >> 58, (mixed >> 52) % kSlots};  // kSlots is 64
     }
 
     std::array<Slot, kSlots> slots_{};
