@@ -274,7 +274,7 @@ void xInitPredefinedNodes();
 void xSchedulerTurn();
 void xExpireTimer(TimerRec* timer);
 void xRecheckWaiting(ProcessInstance* checkListHead);
-SdlTime xNow();
+inline SdlTime xNow() { return xQueues.Now; }
 [[noreturn]] void xExitSimulator();
 
 void* xAlloc(size_t n);

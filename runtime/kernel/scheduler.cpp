@@ -106,6 +106,4 @@ void xRecheckWaiting(ProcessInstance* checkListHead) {
     }
 }
 
-SdlTime xNow() { return xQueues.Now; }
-
 ProcessInstance* xRunningInstance() { return xInstanceOf(xQueues.ReadyQueue->Link.Suc); }

@@ -28,7 +28,7 @@ SdlDuration fromReal(double v) {
 }
 }  // namespace
 
-SdlTime xPlusTime(SdlTime a, SdlTime b) {
+SdlTime xPlusTimeAnySign(SdlTime a, SdlTime b) {
     int64_t s = int64_t{a.Seconds} + b.Seconds;
     int64_t n = int64_t{a.NanoSeconds} + b.NanoSeconds;
     if ((s >= 0 && n >= kNanoPerSecond) || (s < 0 && n > 0)) {

@@ -7,7 +7,22 @@
 
 // Normalised a + b. A result beyond the range of the seconds never wraps: it
 // stays at the latest time there is (later than MaxTime), or the earliest.
-SdlTime xPlusTime(SdlTime a, SdlTime b);
+SdlTime xPlusTimeAnySign(SdlTime a, SdlTime b);
+// The same, inline for the usual sum (Now plus a timer's duration): both
+// non-negative and normalised, and no overflow of the seconds.
+inline SdlTime xPlusTime(SdlTime a, SdlTime b) {
+    constexpr i32 nanoPerSecond = 1000000000;
+    const bool usual = a.Seconds >= 0 && b.Seconds >= 0 && a.NanoSeconds >= 0 && b.NanoSeconds >= 0 &&
+                       a.NanoSeconds < nanoPerSecond && b.NanoSeconds < nanoPerSecond;
+    i32 seconds = 0;
+    if (!usual || __builtin_add_overflow(a.Seconds, b.Seconds, &seconds)) [[unlikely]] {
+        return xPlusTimeAnySign(a, b);
+    }
+    const i32 nanoSeconds = a.NanoSeconds + b.NanoSeconds;
+    if (nanoSeconds < nanoPerSecond) return {seconds, nanoSeconds};
+    if (seconds == 2147483647) [[unlikely]] return xPlusTimeAnySign(a, b);
+    return {seconds + 1, nanoSeconds - nanoPerSecond};
+}
 SdlDuration xNegDuration(SdlDuration d);
 // a - b, as addition of the negated duration.
 SdlTime xMinusTime(SdlTime a, SdlDuration b);
