@@ -107,9 +107,7 @@ inline void setSymbol(ProcessInstance* instance, i32 symbolNo) {
                                int isSymbolStart) {
     PreviousSymbol = CurrentSymbol;
     setSymbol(instance, symbolNo);
-    CFile = cFile;
-    CLine = cLine;
-    BetweenTransitions = 0;
+    xSetStatementLine(cFile, cLine);
     if ((ErrorStop | RunWatch.Armed) == 0) return 0;
     return watchedStep(instance, symbolNo, isSymbolStart);
 }

@@ -57,15 +57,20 @@ inline bool xRunsOwnProcess(const ProcessInstance* instance) {
     if (counters != nullptr && symbolNo >= 0 && symbolNo <= process->MaxSymbolNo) ++counters[symbolNo];
 }
 
+// The generated file and line of the statement that runs, within a transition.
+inline void xSetStatementLine(const char* cFile, i32 cLine) {
+    CFile = cFile;
+    CLine = cLine;
+    BetweenTransitions = 0;
+}
+
 // The position of a statement of the instance's own process: its symbol, the
 // one before it, and the generated file and line.
 [[gnu::always_inline]] inline void xKeepOwnStatement(const ProcessInstance* instance, const char* cFile, i32 cLine,
                                                      i32 symbolNo) {
     PreviousSymbol = CurrentSymbol;
     xSetOwnSymbol(instance, symbolNo);
-    CFile = cFile;
-    CLine = cLine;
-    BetweenTransitions = 0;
+    xSetStatementLine(cFile, cLine);
 }
 
 // Before every statement of a transition; 1 suspends the transition at this
