@@ -66,6 +66,7 @@ void xRefreshRunWatch() {
     const bool armed = MonitorRun.Interrupt || HubLink.Connected != 0 || keysWatched() || anyBreakpoint() ||
                        stepCounting() || MonitorRun.NextVisible || PerformanceSimulationOn != 0 || runModeWatched();
     RunWatch.Armed = armed ? 1 : 0;
+    KernelRunWatched = RunWatch.Armed;
     const bool observed = !AllTraceOff || MscLog.Active != 0 || xFirstSignalLog() != nullptr ||
                           !BreakpointLists.OutputBreakpoints.empty() || MonitorRun.NextVisible ||
                           HubLink.Connected != 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/kernel_events.h"
@@ -575,8 +576,7 @@ int xClassifyInput(SymbolNode* signal, ProcessInstance* instance, int priorityOn
 namespace {
 
 // The number of signals in a port. The port is walked from both ends at once,
-// which halves the chain of dependent loads: every output counts its
-// receiver's port, and the environment's holds up to 20 signals.
+// which halves the chain of dependent loads.
 u32 portLength(const xLink& port) {
     u32 count = 0;
     const xLink* front = port.Suc;
@@ -624,29 +624,64 @@ private:
 
 EnvPortLength envPortLength;
 
-}  // namespace
-
-void xPortsMayHaveChanged() { envPortLength.forget(); }
-
-void xInputPortAppend(ProcessInstance* instance, SignalRec* signal) {
-    xLinkAfter(&signal->Link, instance->InputPort.Pre);
-    const u32 count = portLength(instance->InputPort);
+// Appends a signal to an instance's port and counts the port's longest length
+// on the process (its super type for an instance of a process type). A port
+// that was empty holds the one signal.
+inline void appendToPort(ProcessInstance* instance, SignalRec* signal) {
+    xLink& port = instance->InputPort;
+    const bool wasEmpty = port.Suc == &port;
+    xLinkAfter(&signal->Link, port.Pre);
+    const u32 count = wasEmpty ? 1 : portLength(port);
     ProcessNode* counted = instance->Node->SuperType != nullptr ? instance->Node->SuperType : instance->Node;
     if (count > counted->MaxInputPortLength) counted->MaxInputPortLength = count;
 }
 
-void xReadyQueueInsert(ProcessInstance* instance, int notBeforeFirst) {
+// Behind the last instance of at least its priority; with notBeforeFirst
+// never before the first, which runs.
+inline void insertReady(ProcessInstance* instance, bool notBeforeFirst) {
     xLink* head = &xQueues.ReadyQueue->Link;
     xUnlink(&instance->Link);
     const i32 priority = instance->Node->Priority;
     xLink* position = head->Pre;
     while (position != head && xInstanceOf(position)->Node->Priority > priority) position = position->Pre;
-    if (position == head && notBeforeFirst != 0 && head->Suc != head) position = head->Suc;
+    if (position == head && notBeforeFirst && head->Suc != head) position = head->Suc;
     xLinkAfter(&instance->Link, position);
 }
 
+// A signal that the receiver's state selected: in the port, the receiver's
+// signal, and the receiver ready.
+inline void queueSelected(ProcessInstance* receiver, SignalRec* signal) {
+    appendToPort(receiver, signal);
+    receiver->Signal = signal;
+    insertReady(receiver, true);
+}
+
+// Appends a signal to the environment's port, which keeps the newest
+// kEnvPortLimit: the oldest beyond them is released.
+inline void appendToEnvironment(ProcessInstance* env, SignalRec* signal) {
+    xLink& port = env->InputPort;
+    xLinkAfter(&signal->Link, port.Pre);
+    u32 count = envPortLength.afterAppend(port, signal);
+    if (count > kEnvPortLimit) {
+        SignalRec* oldest = xSignalOf(xUnlink(port.Suc));
+        xFreeSignal(&oldest);
+        --count;
+    }
+    envPortLength.keep(port, count);
+}
+
+}  // namespace
+
+void xPortsMayHaveChanged() { envPortLength.forget(); }
+
+void xInputPortAppend(ProcessInstance* instance, SignalRec* signal) { appendToPort(instance, signal); }
+
+void xReadyQueueInsert(ProcessInstance* instance, int notBeforeFirst) { insertReady(instance, notBeforeFirst != 0); }
+
 // ---------------------------------------------------------------------------
 // Delivery.
+int KernelRunWatched = 1;
+
 namespace {
 
 void mscOutput(SignalRec* signal, int depth) {
@@ -716,14 +751,7 @@ xOutputOutcome deliverToEnvironment(SignalRec* signal, int depth, SymbolNode* ch
         xFreeSignal(&signal);
         return xOutputOutcome::ToEnvironment;
     }
-    xLinkAfter(&signal->Link, env->InputPort.Pre);
-    u32 count = envPortLength.afterAppend(env->InputPort, signal);
-    if (count > kEnvPortLimit) {
-        SignalRec* oldest = xSignalOf(xUnlink(env->InputPort.Suc));
-        xFreeSignal(&oldest);
-        --count;
-    }
-    envPortLength.keep(env->InputPort, count);
+    appendToEnvironment(env, signal);
     return xOutputOutcome::ToEnvironment;
 }
 
@@ -741,6 +769,23 @@ void nextSymbolAfterQueued() {
     xEvents.ComputeNextSymbol();
 }
 
+// A signal that the receiver neither takes nor keeps: a timer leaves its
+// slot, and the record is released unless the caller keeps it.
+xOutputOutcome discard(ProcessInstance* receiver, SignalRec* signal, bool keepDiscarded) {
+    if (signal->Node->Kind == xTimerEC) xClearTimerSlot(receiver, signal);
+    if (!keepDiscarded) xFreeSignal(&signal);
+    return xOutputOutcome::Discarded;
+}
+
+// A signal the receiver saves: a discarded one that a process sends itself
+// is kept all the same.
+bool kept(int action, const SignalRec* signal, const ProcessInstance* receiver) {
+    return action == xActionSave ||
+           (signal->Node->Kind == xSignalEC && xPIdEqual(signal->Sender, receiver->Self) != 0);
+}
+
+bool selects(int action) { return action == xActionInput || action == xActionPriority; }
+
 xOutputOutcome deliverLocally(SignalRec* signal, const LocalPIdRec* rec, int depth, bool keepDiscarded) {
     ProcessInstance* receiver = rec != nullptr ? rec->Instance : nullptr;
     if (xIsStartupSignal(signal)) signal->Sender = NullPId;
@@ -750,18 +795,15 @@ xOutputOutcome deliverLocally(SignalRec* signal, const LocalPIdRec* rec, int dep
     if (receiver->Signal == nullptr && !knownPlainClassification(signal->Node, receiver, action)) {
         action = xClassifyInput(signal->Node, receiver, 0);
     }
-    if (action == xActionInput || action == xActionPriority) {
-        xInputPortAppend(receiver, signal);
-        receiver->Signal = signal;
-        xReadyQueueInsert(receiver, 1);
+    if (selects(action)) {
+        queueSelected(receiver, signal);
         mscOutput(signal, depth);
         if (traceOn()) xEvents.TraceOutput(signal);
         nextSymbolAfterQueued();
         return xOutputOutcome::Queued;
     }
-    const bool toItself = signal->Node->Kind == xSignalEC && xPIdEqual(signal->Sender, receiver->Self);
-    if (action == xActionSave || toItself) {
-        xInputPortAppend(receiver, signal);
+    if (kept(action, signal, receiver)) {
+        appendToPort(receiver, signal);
         mscOutput(signal, depth);
         if (traceOn()) xEvents.TraceOutput(signal);
         return xOutputOutcome::Saved;
@@ -774,105 +816,156 @@ xOutputOutcome deliverLocally(SignalRec* signal, const LocalPIdRec* rec, int dep
         xEvents.TraceOutput(signal);
         xEvents.TraceImmediateNull(signal);
     }
-    if (signal->Node->Kind == xTimerEC) xClearTimerSlot(receiver, signal);
-    if (!keepDiscarded) xFreeSignal(&signal);
-    return xOutputOutcome::Discarded;
+    return discard(receiver, signal, keepDiscarded);
 }
 
-// What an unobserved output finds out about its receiver and its path, per
-// signal node, sender and receiver: where the receiver is, and the depth and
-// channel of the path. It holds while the
+// What an unobserved output finds out about its signal, sender and receiver:
+// the receiver's instance (the environment's for an output to it), the
+// channel to the environment, and the decision of the receiver's state for
+// the signal in the last state that decided it. The entries hold while the
 // symbol table, the PId table and the environment's PId stay the same, and
 // while the sender sends from its process, not from a service, as the path
 // starts at the sender's unit. Each slot keeps one output; the next that maps
 // to the slot takes it over.
+struct KnownOutput {
+    const SignalNode* Node;
+    PId Receiver;
+    PId Sender;
+    const ProcessInstance* SenderInstance;
+    ProcessInstance* Target;  // the receiver's instance, or the environment's
+    SymbolNode* Channel;
+    bool ToEnvironment;
+    i32 DecidedState;  // the receiver's state that Decision is of; kNoState for none
+    StateDecision Decision;
+};
+
+constexpr i32 kNoState = std::numeric_limits<i32>::min();
+
 class KnownOutputs {
 public:
-    struct Found {
-        bool ToEnvironment;
-        const LocalPIdRec* ReceiverRec;  // NULL for the environment
-        int Depth;
-        SymbolNode* Channel;
-    };
-
-    const Found* recall(const SignalRec& signal) const {
-        const Slot& slot = slots_[slotIndex(signal.Node)];
-        if (slot.Node != signal.Node || !xPIdEqual(slot.Receiver, signal.Receiver) ||
-            !xPIdEqual(slot.Sender, signal.Sender) || slot.SymbolVersion != xSymbolTableVersion() ||
-            slot.PIdVersion != xPIdTableVersion() || slot.EnvLocal != EnvPId.Local) {
+    KnownOutput* recall(const SignalRec& signal) {
+        if (symbolVersion_ != xSymbolTableVersion() || pidVersion_ != xPIdTableVersion() ||
+            envLocal_ != EnvPId.Local) {
+            forget();
             return nullptr;
         }
+        KnownOutput& slot = slots_[slotIndex(signal.Node)];
+        if (slot.Node != signal.Node || !samePIds(slot, signal)) return nullptr;
         if (slot.SenderInstance != nullptr && slot.SenderInstance->ActiveSrv != nullptr) return nullptr;
-        return &slot.Output;
+        return &slot;
     }
 
-    void keep(const SignalRec& signal, const ProcessInstance* senderInstance, const Found& found) {
-        slots_[slotIndex(signal.Node)] = {signal.Node,           signal.Sender,       signal.Receiver,
-                                          xSymbolTableVersion(), xPIdTableVersion(), EnvPId.Local,
-                                          senderInstance,        found};
-    }
+    KnownOutput& keep(const KnownOutput& found) { return slots_[slotIndex(found.Node)] = found; }
 
 private:
     static constexpr std::uintptr_t kSlots = 64;
 
-    struct Slot {
-        const SignalNode* Node;
-        PId Sender;
-        PId Receiver;
-        u32 SymbolVersion;
-        u32 PIdVersion;
-        u32 EnvLocal;
-        const ProcessInstance* SenderInstance;
-        Found Output;
-    };
+    static bool samePIds(const KnownOutput& slot, const SignalRec& signal) {
+        return xPIdEqual(slot.Receiver, signal.Receiver) != 0 && xPIdEqual(slot.Sender, signal.Sender) != 0;
+    }
 
     static std::uintptr_t slotIndex(const SignalNode* node) {
         return static_cast<std::uintptr_t>((reinterpret_cast<std::uintptr_t>(node) * 0x9E3779B97F4A7C15ull) >> 58);
     }
 
-    std::array<Slot, kSlots> slots_{};
+    void forget() {
+        slots_ = {};
+        symbolVersion_ = xSymbolTableVersion();
+        pidVersion_ = xPIdTableVersion();
+        envLocal_ = EnvPId.Local;
+    }
+
+    std::array<KnownOutput, kSlots> slots_{};
+    u32 symbolVersion_ = 0;
+    u32 pidVersion_ = 0;
+    u32 envLocal_ = 0;
 };
 
 KnownOutputs knownOutputs;
 
-// The receiver and path of an unobserved output found out, and kept where
-// they will come out the same; false, having changed nothing, where the full
-// way must decide: no receiver named, or a path not found before.
-bool findOutput(const SignalRec& signal, KnownOutputs::Found& found) {
+// The receiver and path of an unobserved output found out and kept, for a
+// signal or timer to a live instance or to the environment along a path found
+// before; NULL, having changed nothing, where the full way must decide.
+[[gnu::noinline]] KnownOutput* findOutput(const SignalRec& signal) {
+    const u32 kind = signal.Node->Kind;
+    if (kind != xSignalEC && kind != xTimerEC) return nullptr;
     const PId receiver = signal.Receiver;
-    if (xPIdIsNull(receiver) || xPIdEqual(receiver, NotDefinedPId)) return false;
+    if (xPIdIsNull(receiver) || xPIdEqual(receiver, NotDefinedPId)) return nullptr;
     const bool toEnvironment = isEnvironment(receiver);
-    found = {toEnvironment, toEnvironment ? nullptr : xLocalRec(receiver), -1, nullptr};
-    const ProcessInstance* const receiverInstance = found.ReceiverRec != nullptr ? found.ReceiverRec->Instance : nullptr;
-    if (!toEnvironment && receiverInstance == nullptr) return true;  // refused below as a stopped receiver
+    ProcessInstance* const target = xPIdInstance(toEnvironment ? EnvPId : receiver);
+    if (target == nullptr) return nullptr;
     const LocalPIdRec* const senderRec = xLocalRec(signal.Sender);
     const ProcessInstance* const senderInstance = senderRec != nullptr ? senderRec->Instance : nullptr;
-    if (signal.Node->Kind == xSignalEC) {
-        SymbolNode* const to = toEnvironment ? EnvNode : receiverInstance->Node;
+    if (senderInstance != nullptr && senderInstance->ActiveSrv != nullptr) return nullptr;
+    KnownOutput found{signal.Node, receiver, signal.Sender, senderInstance, target, nullptr, toEnvironment,
+                      kNoState,    {}};
+    if (kind == xSignalEC) {
+        SymbolNode* const to = toEnvironment ? EnvNode : target->Node;
         SymbolNode* const from = senderUnitOf(signal.Sender);
-        if (!needsNoPath(signal.Node, from, to) &&
-            !foundPaths.recallEnd(signal.Node, from, to, found.Depth, found.Channel)) {
-            return false;
+        int depth = -1;
+        if (!needsNoPath(signal.Node, from, to) && !foundPaths.recallEnd(signal.Node, from, to, depth, found.Channel)) {
+            return nullptr;
         }
     }
-    if (senderInstance == nullptr || senderInstance->ActiveSrv == nullptr) knownOutputs.keep(signal, senderInstance, found);
-    return true;
+    return &knownOutputs.keep(found);
+}
+
+bool isPlain(const ProcessInstance* instance) {
+    return instance->ActiveSrv == nullptr && instance->ProcedureStack == nullptr &&
+           instance->pREPLY_Waited_For == nullptr;
+}
+
+// The classification of a signal by a plain receiver in a state of its own,
+// kept in the output's entry for that state; the full classification for
+// every other receiver and state.
+[[gnu::noinline]] int classifyAndKeep(KnownOutput& known, SignalNode* node, ProcessInstance* receiver) {
+    const int action = xClassifyInput(node, receiver, 0);
+    StateNode** const states = receiver->Node->StateArray;
+    if (!isPlain(receiver) || receiver->State <= 0 || states == nullptr) return action;
+    if (const StateDecision* decision = foundDecisions.recall(states[receiver->State], node, 0); decision != nullptr) {
+        known.DecidedState = receiver->State;
+        known.Decision = *decision;
+    }
+    return action;
+}
+
+inline int classifyKnown(KnownOutput& known, SignalNode* node, ProcessInstance* receiver) {
+    if (receiver->State != known.DecidedState || !isPlain(receiver)) return classifyAndKeep(known, node, receiver);
+    const StateDecision& decision = known.Decision;
+    if (decision.SetsRestart) {
+        receiver->RestartPAD = decision.Fn;
+        receiver->RestartAddress = decision.Restart;
+    }
+    return decision.Action;
 }
 
 // An output that nothing observes (no trace, MSC log, signal log, output
 // breakpoint or tool-bus link), to a named receiver without VIA, along a path
-// found before: the delivery of the full way below without its events. False,
-// having changed nothing, for every other output.
-bool unobservedOutput(SignalRec* signal, bool keepDiscarded, xOutputOutcome& outcome) {
-    KnownOutputs::Found found{};
-    if (const KnownOutputs::Found* known = knownOutputs.recall(*signal); known != nullptr) {
-        found = *known;
-    } else if (!findOutput(*signal, found)) {
-        return false;
-    }
+// found before: the delivery of the full way without its events. With
+// nextSymbol clear, the next symbol of a queued signal is left to the
+// statement that follows. False, having changed nothing, for every other
+// output.
+inline bool unobservedOutput(SignalRec* signal, bool keepDiscarded, bool nextSymbol, xOutputOutcome& outcome) {
+    KnownOutput* known = knownOutputs.recall(*signal);
+    if (known == nullptr && (known = findOutput(*signal)) == nullptr) return false;
     PathFound = 1;
-    outcome = found.ToEnvironment ? deliverToEnvironment(signal, found.Depth, found.Channel)
-                                  : deliverLocally(signal, found.ReceiverRec, found.Depth, keepDiscarded);
+    if (known->ToEnvironment) {
+        if (xEvents.EnvOutput(&signal, known->Channel) == 0) appendToEnvironment(known->Target, signal);
+        outcome = xOutputOutcome::ToEnvironment;
+        return true;
+    }
+    ProcessInstance* const receiver = known->Target;
+    const int action = receiver->Signal == nullptr ? classifyKnown(*known, signal->Node, receiver) : xActionSave;
+    if (selects(action)) {
+        queueSelected(receiver, signal);
+        if (nextSymbol) nextSymbolAfterQueued();
+        outcome = xOutputOutcome::Queued;
+    } else if (kept(action, signal, receiver)) {
+        appendToPort(receiver, signal);
+        outcome = xOutputOutcome::Saved;
+    } else {
+        outcome = discard(receiver, signal, keepDiscarded);
+    }
     return true;
 }
 
@@ -901,18 +994,19 @@ bool unobservedOutput(SignalRec* signal, bool keepDiscarded, xOutputOutcome& out
     return deliverLocally(signal, receiverRec, depth, keepDiscarded);
 }
 
-inline xOutputOutcome output(SignalRec* signal, SymbolNode* const* via, bool keepDiscarded) {
-    if ((TraceObserved | MonitorSend) == 0 && via == nullptr) {
-        xOutputOutcome outcome{};
-        if (unobservedOutput(signal, keepDiscarded, outcome)) return outcome;
-    }
-    return fullOutput(signal, via, keepDiscarded);
-}
+bool unobserved(SymbolNode* const* via) { return (TraceObserved | MonitorSend) == 0 && via == nullptr; }
 
 }  // namespace
 
 xOutputOutcome xOutputSignalOutcome(SignalRec* signal, SymbolNode* const* via, bool keepDiscarded) {
-    return output(signal, via, keepDiscarded);
+    xOutputOutcome outcome{};
+    if (unobserved(via) && unobservedOutput(signal, keepDiscarded, true, outcome)) return outcome;
+    return fullOutput(signal, via, keepDiscarded);
 }
 
-void xOutputSignal(SignalRec* signal, SymbolNode* const* via) { output(signal, via, false); }
+void xOutputSignal(SignalRec* signal, SymbolNode* const* via) {
+    xOutputOutcome outcome{};
+    const bool nextSymbol = (KernelRunWatched | ErrorStop) != 0;
+    if (unobserved(via) && unobservedOutput(signal, false, nextSymbol, outcome)) return;
+    fullOutput(signal, via, false);
+}
