@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "runtime/kernel/kernel.h"
@@ -860,8 +861,15 @@ public:
 private:
     static constexpr std::uintptr_t kSlots = 64;
 
+    // Receiver and sender compared as two words.
     static bool samePIds(const KnownOutput& slot, const SignalRec& signal) {
-        return xPIdEqual(slot.Receiver, signal.Receiver) != 0 && xPIdEqual(slot.Sender, signal.Sender) != 0;
+        return (word(slot.Receiver) ^ word(signal.Receiver)) == 0 && (word(slot.Sender) ^ word(signal.Sender)) == 0;
+    }
+
+    static std::uint64_t word(const PId& pid) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &pid, sizeof bits);
+        return bits;
     }
 
     static std::uintptr_t slotIndex(const SignalNode* node) {
@@ -945,7 +953,8 @@ inline int classifyKnown(KnownOutput& known, SignalNode* node, ProcessInstance* 
 // nextSymbol clear, the next symbol of a queued signal is left to the
 // statement that follows. False, having changed nothing, for every other
 // output.
-inline bool unobservedOutput(SignalRec* signal, bool keepDiscarded, bool nextSymbol, xOutputOutcome& outcome) {
+[[gnu::always_inline]] inline bool unobservedOutput(SignalRec* signal, bool keepDiscarded, bool nextSymbol,
+                                                   xOutputOutcome& outcome) {
     KnownOutput* known = knownOutputs.recall(*signal);
     if (known == nullptr && (known = findOutput(*signal)) == nullptr) return false;
     PathFound = 1;

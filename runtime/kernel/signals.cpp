@@ -21,58 +21,77 @@ struct RecordClass {
     size_t Size;
 };
 
-RecordClass recordClassOf(const SignalNode* node) {
-    switch (node->Kind) {
-        case xSignalEC:
-        case xRPCSignalEC:
-            if (node->RecordSize <= xSignalHeaderSize) return {&sharedSignalFree, xSignalHeaderSize};
-            return {node->FreeListHead, node->RecordSize};
-        case xTimerEC:
-            if (node->RecordSize <= xTimerHeaderSize) return {&sharedTimerFree, xTimerHeaderSize};
-            return {node->FreeListHead, node->RecordSize};
-        default: return {node->FreeListHead, std::max<size_t>(node->RecordSize, xSignalHeaderSize)};
+inline RecordClass recordClassOf(const SignalNode* node) {
+    const u32 kind = node->Kind;
+    const size_t size = node->RecordSize;
+    if (kind == xSignalEC || kind == xRPCSignalEC) {
+        return size <= xSignalHeaderSize ? RecordClass{&sharedSignalFree, xSignalHeaderSize}
+                                         : RecordClass{node->FreeListHead, size};
     }
+    if (kind == xTimerEC) {
+        return size <= xTimerHeaderSize ? RecordClass{&sharedTimerFree, xTimerHeaderSize}
+                                        : RecordClass{node->FreeListHead, size};
+    }
+    return {node->FreeListHead, std::max<size_t>(size, xSignalHeaderSize)};
+}
+
+// Clears the parameters of a reused record, which has more than a few words
+// of them; returns the record.
+[[gnu::noinline]] SignalRec* clearedLongParameters(SignalRec* record, size_t header, size_t size) {
+    std::memset(reinterpret_cast<unsigned char*>(record) + header, 0, size - header);
+    return record;
 }
 
 // Clears the parameters of a reused record: a few words are stored one by
-// one, anything else is left to memset.
-void clearParameters(unsigned char* parameters, size_t size) {
+// one, anything else is left to memset; returns the record.
+inline SignalRec* clearedParameters(SignalRec* record, size_t header, size_t size) {
     constexpr size_t kWord = sizeof(std::uint64_t);
-    if (size % kWord != 0 || size > 4 * kWord) {
-        std::memset(parameters, 0, size);
-        return;
-    }
+    const size_t length = size - header;
+    if (length % kWord != 0 || length > 4 * kWord) return clearedLongParameters(record, header, size);
+    unsigned char* const parameters = reinterpret_cast<unsigned char*>(record) + header;
     constexpr std::uint64_t kZero = 0;
-    switch (size / kWord) {
+    switch (length / kWord) {
         case 4: std::memcpy(parameters + 3 * kWord, &kZero, kWord); [[fallthrough]];
         case 3: std::memcpy(parameters + 2 * kWord, &kZero, kWord); [[fallthrough]];
         case 2: std::memcpy(parameters + kWord, &kZero, kWord); [[fallthrough]];
         case 1: std::memcpy(parameters, &kZero, kWord); break;
         default: break;
     }
+    return record;
 }
 
-// Clears a record taken from a free list.
-void clearReused(SignalRec* record, const SignalNode* node, size_t size) {
-    if (node->Kind == xTimerEC && size >= xTimerHeaderSize) {
-        *xTimerOf(record) = TimerRec{};
-        clearParameters(reinterpret_cast<unsigned char*>(record) + xTimerHeaderSize, size - xTimerHeaderSize);
-        return;
-    }
-    *record = SignalRec{};
-    clearParameters(reinterpret_cast<unsigned char*>(record) + xSignalHeaderSize, size - xSignalHeaderSize);
+// A new record of the given size from the allocator (which clears it), as
+// its free list is empty.
+[[gnu::noinline]] SignalRec* allocated(SignalNode* node, size_t size, PId receiver, PId sender) {
+    auto* const record = static_cast<SignalRec*>(xAlloc(size));
+    record->Receiver = receiver;
+    record->Sender = sender;
+    record->Node = node;
+    return record;
 }
+
+// A record of no free list goes back to the allocator.
+[[gnu::noinline]] void freeToAllocator(SignalRec* signal) { xFree(&signal); }
 
 // Puts a record out of any list onto its free list, or back to the allocator.
 inline void release(SignalRec* signal) {
     xUnlink(&signal->Link);
     SignalRec** const freeList = recordClassOf(signal->Node).FreeList;
     if (freeList == nullptr) {
-        xFree(&signal);
+        freeToAllocator(signal);
         return;
     }
     signal->Link.Suc = *freeList != nullptr ? &(*freeList)->Link : nullptr;
     *freeList = signal;
+}
+
+// Releases a record whose parameters hold storage of their own: that is
+// freed first.
+[[gnu::noinline]] void releaseWithParameters(SignalRec** record, xParamFreeFn paramFree) {
+    SignalRec* const signal = *record;
+    paramFree(signal);
+    *record = nullptr;
+    release(signal);
 }
 
 }  // namespace
@@ -82,20 +101,25 @@ void xEmptySharedFreeLists() {
     sharedTimerFree = nullptr;
 }
 
+// A record taken from its free list gets a cleared header with its node and
+// PIds first, then its parameters are cleared.
 SignalRec* xNewSignal(SignalNode* node, PId receiver, PId sender) {
     const RecordClass kind = recordClassOf(node);
-    SignalRec* record = nullptr;
-    if (kind.FreeList != nullptr && *kind.FreeList != nullptr) {
-        record = *kind.FreeList;
-        *kind.FreeList = xSignalOf(record->Link.Suc);
-        clearReused(record, node, kind.Size);
-    } else {
-        record = static_cast<SignalRec*>(xAlloc(kind.Size));
-    }
+    SignalRec* const record = kind.FreeList != nullptr ? *kind.FreeList : nullptr;
+    if (record == nullptr) return allocated(node, kind.Size, receiver, sender);
+    *kind.FreeList = xSignalOf(record->Link.Suc);
+    *record = SignalRec{};
     record->Receiver = receiver;
     record->Sender = sender;
     record->Node = node;
-    return record;
+    size_t header = xSignalHeaderSize;
+    if (node->Kind == xTimerEC && kind.Size >= xTimerHeaderSize) {
+        TimerRec* const timer = xTimerOf(record);
+        timer->Expiry = SdlTime{};
+        timer->NextActive = nullptr;
+        header = xTimerHeaderSize;
+    }
+    return kind.Size > header ? clearedParameters(record, header, kind.Size) : record;
 }
 
 void xDisposeSignal(SignalRec** record) {
@@ -109,7 +133,10 @@ void xDisposeSignal(SignalRec** record) {
 void xFreeSignal(SignalRec** record) {
     SignalRec* const signal = *record;
     if (signal == nullptr) return;
-    if (xParamFreeFn paramFree = signal->Node->ParamFreeFn; paramFree != nullptr) paramFree(signal);
+    if (xParamFreeFn paramFree = signal->Node->ParamFreeFn; paramFree != nullptr) {
+        releaseWithParameters(record, paramFree);
+        return;
+    }
     *record = nullptr;
     release(signal);
 }
