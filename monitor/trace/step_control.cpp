@@ -39,8 +39,8 @@ namespace {
 
 bool stepCounting() {
     const StepControlRec& s = StepControl;
-    return s.StepSymbolCount != 0 || s.StepStatementCount != 0 || s.NextSymbolCount != 0 ||
-           s.NextStatementCount != 0 || s.FinishPending;
+    return s.StepSymbolCount != 0 || s.StepStatementCount != 0 || s.NextSymbolCount != 0 || s.NextStatementCount != 0 ||
+           s.FinishPending;
 }
 
 bool anyBreakpoint() {
@@ -66,7 +66,6 @@ void xRefreshRunWatch() {
     const bool armed = MonitorRun.Interrupt || HubLink.Connected != 0 || keysWatched() || anyBreakpoint() ||
                        stepCounting() || MonitorRun.NextVisible || PerformanceSimulationOn != 0 || runModeWatched();
     RunWatch.Armed = armed ? 1 : 0;
-    KernelRunWatched = RunWatch.Armed;
     const bool observed = !AllTraceOff || MscLog.Active != 0 || xFirstSignalLog() != nullptr ||
                           !BreakpointLists.OutputBreakpoints.empty() || MonitorRun.NextVisible ||
                           HubLink.Connected != 0;

@@ -200,15 +200,11 @@ extern SymbolNode* PathBuffer[xPathBufferSize];
 extern int PathFound;
 
 // The output of a transition (and of a Create's start-up signal). While
-// nothing watches the run (KernelRunWatched and ErrorStop clear) and nothing
+// nothing watches the run (RunWatch.Armed and ErrorStop clear) and nothing
 // observes it, a signal it queues leaves the next symbol to the step of the
 // statement that follows, which sets the position anyway; a caller outside a
 // transition that needs the next symbol computes it itself.
 void xOutputSignal(SignalRec* signal, SymbolNode* const* via);
-// The kernel's copy of the run's watch: 1 while anything could stop or
-// observe the run at a statement (set with the watch by the monitor; 1 until
-// it has looked).
-extern int KernelRunWatched;
 // What an output did with its record.
 enum class xOutputOutcome {
     Queued,         // in the receiver's input port, selected for a transition

@@ -9,6 +9,7 @@
 
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/kernel_events.h"
+#include "runtime/kernel/step_position.h"
 #include "runtime/values/value_writer.h"
 
 SymbolNode* PathBuffer[xPathBufferSize];
@@ -103,9 +104,7 @@ private:
         return columns.Count;
     }
 
-    static std::uintptr_t slotIndex(const SymbolNode* unit, const SymbolNode* signal) {
-        return pairSlot(signal, unit);
-    }
+    static std::uintptr_t slotIndex(const SymbolNode* unit, const SymbolNode* signal) { return pairSlot(signal, unit); }
 
     std::array<Slot, kSlots> slots_{};
     u32 version_ = 0;
@@ -681,8 +680,6 @@ void xReadyQueueInsert(ProcessInstance* instance, int notBeforeFirst) { insertRe
 
 // ---------------------------------------------------------------------------
 // Delivery.
-int KernelRunWatched = 1;
-
 namespace {
 
 void mscOutput(SignalRec* signal, int depth) {
@@ -723,7 +720,7 @@ void checkPath(SignalRec* signal, SymbolNode* const* via, const LocalPIdRec* rec
         PathFound = 1;  // timers, start-up and RPC signals need no path
         return;
     }
-    SymbolNode* to = toEnvironment ? EnvNode
+    SymbolNode* to = toEnvironment                                                ? EnvNode
                      : receiverRec != nullptr && receiverRec->Instance != nullptr ? receiverRec->Instance->Node
                                                                                   : nullptr;
     if (to == nullptr) {
@@ -781,8 +778,7 @@ xOutputOutcome discard(ProcessInstance* receiver, SignalRec* signal, bool keepDi
 // A signal the receiver saves: a discarded one that a process sends itself
 // is kept all the same.
 bool kept(int action, const SignalRec* signal, const ProcessInstance* receiver) {
-    return action == xActionSave ||
-           (signal->Node->Kind == xSignalEC && xPIdEqual(signal->Sender, receiver->Self) != 0);
+    return action == xActionSave || (signal->Node->Kind == xSignalEC && xPIdEqual(signal->Sender, receiver->Self) != 0);
 }
 
 bool selects(int action) { return action == xActionInput || action == xActionPriority; }
@@ -845,8 +841,7 @@ constexpr i32 kNoState = std::numeric_limits<i32>::min();
 class KnownOutputs {
 public:
     KnownOutput* recall(const SignalRec& signal) {
-        if (symbolVersion_ != xSymbolTableVersion() || pidVersion_ != xPIdTableVersion() ||
-            envLocal_ != EnvPId.Local) {
+        if (symbolVersion_ != xSymbolTableVersion() || pidVersion_ != xPIdTableVersion() || envLocal_ != EnvPId.Local) {
             forget();
             return nullptr;
         }
@@ -954,7 +949,7 @@ inline int classifyKnown(KnownOutput& known, SignalNode* node, ProcessInstance* 
 // statement that follows. False, having changed nothing, for every other
 // output.
 [[gnu::always_inline]] inline bool unobservedOutput(SignalRec* signal, bool keepDiscarded, bool nextSymbol,
-                                                   xOutputOutcome& outcome) {
+                                                    xOutputOutcome& outcome) {
     KnownOutput* known = knownOutputs.recall(*signal);
     if (known == nullptr && (known = findOutput(*signal)) == nullptr) return false;
     PathFound = 1;
@@ -1015,7 +1010,7 @@ xOutputOutcome xOutputSignalOutcome(SignalRec* signal, SymbolNode* const* via, b
 
 void xOutputSignal(SignalRec* signal, SymbolNode* const* via) {
     xOutputOutcome outcome{};
-    const bool nextSymbol = (KernelRunWatched | ErrorStop) != 0;
+    const bool nextSymbol = (RunWatch.Armed | ErrorStop) != 0;
     if (unobserved(via) && unobservedOutput(signal, false, nextSymbol, outcome)) return;
     fullOutput(signal, via, false);
 }
