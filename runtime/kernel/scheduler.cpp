@@ -13,8 +13,7 @@ bool checkListEmpty() { return xListEmpty(xQueues.CheckList->Link); }
 // When nothing is ready, Now jumps to the first timer or to the Proceed-Until
 // limit, whichever comes first; with neither, time stands still.
 // The limit is asked for only then.
-void jumpTime() {
-    if (!xReadyQueueEmpty()) return;
+[[gnu::noinline]] void jumpTimeWhenIdle() {
     const TimerRec* const first = xFirstTimer();
     const SdlTime next = first != nullptr ? first->Expiry : MaxTime;
     SdlTime& now = xQueues.Now;
@@ -25,6 +24,10 @@ void jumpTime() {
     if (xLessTime(target, MaxTime)) now = target;
 }
 
+inline void jumpTime() {
+    if (xReadyQueueEmpty()) jumpTimeWhenIdle();
+}
+
 void recheckIfNeeded() {
     if (!checkListEmpty()) xRecheckWaiting(xQueues.CheckList);
 }
@@ -32,7 +35,7 @@ void recheckIfNeeded() {
 // One call of the first instance's transition function: it runs from the
 // instance's restart address until the transition ends or the step hook
 // suspends it, leaving the instance first in the ready queue.
-void runTransitionStep(ProcessInstance* instance) {
+[[gnu::always_inline]] inline void runTransitionStep(ProcessInstance* instance) {
     if (SignalRec* signal = instance->Signal; signal != nullptr) {
         if (signal->Link.Pre != nullptr) {
             xEvents.TraceTransitionStart(instance);
@@ -45,9 +48,9 @@ void runTransitionStep(ProcessInstance* instance) {
     recheckIfNeeded();
 }
 
-}  // namespace
-
-void xSchedulerTurn() {
+// One turn of the scheduler, inlined into its loop so that a turn costs no
+// call of its own.
+[[gnu::always_inline]] inline void schedulerTurn() {
     xEvents.HubPoll();
     xEvents.MonitorTurn();
     jumpTime();
@@ -59,9 +62,13 @@ void xSchedulerTurn() {
     if (!xReadyQueueEmpty()) runTransitionStep(xRunningInstance());
 }
 
+}  // namespace
+
+void xSchedulerTurn() { schedulerTurn(); }
+
 void xRunScheduler() {
     xEvents.ComputeNextSymbol();
-    for (;;) xSchedulerTurn();
+    for (;;) schedulerTurn();
 }
 
 namespace {
