@@ -63,7 +63,7 @@ bool keysWatched() {
 }  // namespace
 
 void xRefreshRunWatch() {
-    const bool armed = MonitorRun.Interrupt || HubLink.Connected != 0 || keysWatched() || anyBreakpoint() ||
+    const bool armed = MonitorRun.Interrupt || MonitorRun.StopRequested || HubLink.Connected != 0 || keysWatched() || anyBreakpoint() ||
                        stepCounting() || MonitorRun.NextVisible || PerformanceSimulationOn != 0 || runModeWatched();
     RunWatch.Armed = armed ? 1 : 0;
     const bool observed = !AllTraceOff || MscLog.Active != 0 || xFirstSignalLog() != nullptr ||
@@ -99,6 +99,7 @@ int xMonitorShouldStop(i32 symbolNumber, int isSymbolStart) {
     if (ErrorStop) {
         ErrorStop = 0;
         MonitorRun.StopRequested = 1;
+        RunWatch.Armed = 1;  // the next scheduler turn stops
         return 1;
     }
     if (MonitorRun.Interrupt) return 1;

@@ -4,6 +4,7 @@
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/kernel_events.h"
 #include "runtime/kernel/sdl_time.h"
+#include "runtime/kernel/step_position.h"
 #include "runtime/values/own_data.h"
 
 namespace {
@@ -51,8 +52,10 @@ void recheckIfNeeded() {
 // One turn of the scheduler, inlined into its loop so that a turn costs no
 // call of its own.
 [[gnu::always_inline]] inline void schedulerTurn() {
-    xEvents.HubPoll();
-    xEvents.MonitorTurn();
+    if (xRunWatchesTurn()) {
+        xEvents.HubPoll();
+        xEvents.MonitorTurn();
+    }
     jumpTime();
     if (TimerRec* const first = xFirstTimer(); first != nullptr && xLessEqualTime(first->Expiry, xQueues.Now)) {
         xExpireTimer(first);

@@ -11,6 +11,7 @@
 
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/kernel_events.h"
+#include "runtime/kernel/sdl_time.h"
 
 // The rest of the step position (CurrentSymbol and CurrentSymbolNo are in
 // kernel_events.h). The references are the static texts of the generated
@@ -27,16 +28,24 @@ extern i32 BetweenTransitions;  // 1 initially and after the end of each transit
 // breakpoint, a step counter, Finish, Next-Visible, performance delays, or a
 // run mode other than Proceed-Until and Go-Forever. Until is the Now from
 // which the turn must look again: the Proceed-Until limit. While the watch is
-// clear and Now is before Until, the step hook and the monitor turn have
-// nothing to do but keep the position; they test ErrorStop and StopRequested
-// themselves, as the kernel and the traces set them during the run. Armed
-// from the start, so that nothing is missed before the first refresh (and a
-// kernel without a monitor leaves every statement to the handler).
+// clear and Now is before Until, the step hook has nothing to do but keep the
+// position, and the scheduler leaves out the tool-bus poll and the monitor
+// turn (xRunWatchesTurn); both test ErrorStop themselves, as the kernel sets
+// it during the run. A stop request arms the watch: the refresh counts it,
+// and whatever requests a stop during an unwatched run arms it as well.
+// Armed from the start, so that nothing is missed before the first refresh
+// (and a kernel without a monitor leaves every statement and every turn to
+// the handlers).
 struct RunWatchRec {
     int Armed = 1;
     SdlTime Until = {0, 0};
 };
 extern RunWatchRec RunWatch;
+
+// Whether a scheduler turn polls the tool bus and runs the monitor turn.
+inline bool xRunWatchesTurn() {
+    return (ErrorStop | RunWatch.Armed) != 0 || !xLessTime(xQueues.Now, RunWatch.Until);
+}
 
 // An instance without services and procedure frames that runs its own
 // process's transition function: its running unit is the instance itself,
