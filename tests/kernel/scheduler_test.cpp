@@ -117,6 +117,24 @@ TEST_F(SchedulerTurn, NoTimerAndNoLimitLeaveNowUnchanged) {
     EXPECT_EQ(monitorSawNow.size(), 1u);
 }
 
+// While the watch is clear the turn runs the monitor only once Now has reached
+// the watch's limit, or after a runtime error.
+TEST_F(SchedulerTurn, ClearWatchLeavesOutTheMonitorTurnBeforeTheLimit) {
+    idleSenderWithT1At({5, 0});
+    const RunWatchRec saved = RunWatch;
+    RunWatch = {0, {7, 0}};
+    xSchedulerTurn();  // the timer expires at 5
+    EXPECT_TRUE(monitorSawNow.empty());
+    ErrorStop = 1;
+    xSchedulerTurn();
+    ErrorStop = 0;
+    RunWatch.Until = {5, 0};
+    xSchedulerTurn();
+    RunWatch = saved;
+    ASSERT_EQ(monitorSawNow.size(), 2u);
+    EXPECT_EQ(parts(monitorSawNow[1]), parts({5, 0}));
+}
+
 TEST_F(SchedulerTurn, StepRunsTheFirstInstanceWithItsSignalsSender) {
     ProcessInstance* sender = idle(&Sender);
     ProcessInstance* receiver = idle(&Receiver);
