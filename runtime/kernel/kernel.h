@@ -39,6 +39,28 @@ extern SignalNode xContSignalNode;
 extern SignalNode xNoneSignalNode;
 extern ProcessNode xNullProcessNode;
 
+// Circular doubly linked lists with a dummy head. An item whose Pre is NULL is
+// in no list: unlinking it only clears its links.
+inline void xEmptyList(xLink* head) { head->Pre = head->Suc = head; }
+inline xLink* xUnlink(xLink* item) {
+    if (item->Pre != nullptr) {
+        item->Pre->Suc = item->Suc;
+        item->Suc->Pre = item->Pre;
+    }
+    item->Pre = nullptr;
+    item->Suc = nullptr;
+    return item;
+}
+// Links item behind position, taking it out of its list first.
+inline void xLinkAfter(xLink* item, xLink* position) {
+    if (item->Suc != nullptr) xUnlink(item);
+    item->Suc = position->Suc;
+    item->Pre = position;
+    position->Suc->Pre = item;
+    position->Suc = item;
+}
+inline bool xListEmpty(const xLink& head) { return head.Suc == &head; }
+
 // ---------------------------------------------------------------------------
 // Symbol table and records.
 void xAddSymbolNode(SymbolNode* node);
@@ -125,8 +147,66 @@ void xDisposeServiceInstance(ServiceInstance** service);
 void xStartServices(ProcessInstance* instance);
 
 SignalRec* xNewSignal(SignalNode* node, PId receiver, PId sender);
-void xDisposeSignal(SignalRec** record);
-void xFreeSignal(SignalRec** record);
+
+// Released signal and timer records are kept for reuse, never returned to the
+// allocator: plain and RPC signals without parameters share one list, timers
+// without parameters another, every other record goes to its node's own list.
+// A released record is linked through Suc; its Pre is NULL, so it counts as in
+// no list. Read inline, as every transition releases its signal.
+extern SignalRec* xSharedSignalFree;
+extern SignalRec* xSharedTimerFree;
+// Where a node's released records go, and the size of its records.
+struct xRecordClass {
+    SignalRec** FreeList;  // NULL: back to the allocator
+    size_t Size;
+};
+inline xRecordClass xRecordClassOf(const SignalNode* node) {
+    const u32 kind = node->Kind;
+    const size_t size = node->RecordSize;
+    if (kind == xSignalEC || kind == xRPCSignalEC) {
+        return size <= xSignalHeaderSize ? xRecordClass{&xSharedSignalFree, xSignalHeaderSize}
+                                         : xRecordClass{node->FreeListHead, size};
+    }
+    if (kind == xTimerEC) {
+        return size <= xTimerHeaderSize ? xRecordClass{&xSharedTimerFree, xTimerHeaderSize}
+                                        : xRecordClass{node->FreeListHead, size};
+    }
+    return {node->FreeListHead, size > xSignalHeaderSize ? size : xSignalHeaderSize};
+}
+// A record of no free list goes back to the allocator.
+void xReleaseToAllocator(SignalRec* signal);
+// Releases a record whose parameters hold storage of their own: that is freed
+// first, then the record is released.
+void xReleaseWithParameters(SignalRec** record, xParamFreeFn paramFree);
+// Puts a record, taken out of any list first, onto its free list.
+inline void xReleaseRecord(SignalRec* signal) {
+    if (signal->Link.Pre != nullptr) xUnlink(&signal->Link);
+    SignalRec** const freeList = xRecordClassOf(signal->Node).FreeList;
+    if (freeList == nullptr) {
+        xReleaseToAllocator(signal);
+        return;
+    }
+    signal->Link.Suc = *freeList != nullptr ? &(*freeList)->Link : nullptr;
+    *freeList = signal;
+}
+// Releases the record without its parameters' storage; NULL is ignored.
+inline void xDisposeSignal(SignalRec** record) {
+    SignalRec* const signal = *record;
+    if (signal == nullptr) return;
+    *record = nullptr;
+    xReleaseRecord(signal);
+}
+// Releases the record with whatever storage its parameters hold; NULL is ignored.
+inline void xFreeSignal(SignalRec** record) {
+    SignalRec* const signal = *record;
+    if (signal == nullptr) return;
+    if (const xParamFreeFn paramFree = signal->Node->ParamFreeFn; paramFree != nullptr) {
+        xReleaseWithParameters(record, paramFree);
+        return;
+    }
+    *record = nullptr;
+    xReleaseRecord(signal);
+}
 // Owns a signal record until it is handed on (release): a command that made
 // the record and then refuses needs no release of its own on every path.
 struct SignalReleaser {
@@ -159,27 +239,6 @@ inline ProcedureInstance* xTopFrame(const ProcessInstance* instance) {
 void xProcedureCall(ProcedureInstance* frame, ProcessInstance* instance, int staticLevel, i32 restartAddress);
 ProcedureInstance* xProcedureReturn(ProcessInstance* instance);
 
-// Circular doubly linked lists with a dummy head. An item whose Pre is NULL is
-// in no list: unlinking it only clears its links.
-inline void xEmptyList(xLink* head) { head->Pre = head->Suc = head; }
-inline xLink* xUnlink(xLink* item) {
-    if (item->Pre != nullptr) {
-        item->Pre->Suc = item->Suc;
-        item->Suc->Pre = item->Pre;
-    }
-    item->Pre = nullptr;
-    item->Suc = nullptr;
-    return item;
-}
-// Links item behind position, taking it out of its list first.
-inline void xLinkAfter(xLink* item, xLink* position) {
-    if (item->Suc != nullptr) xUnlink(item);
-    item->Suc = position->Suc;
-    item->Pre = position;
-    position->Suc->Pre = item;
-    position->Suc = item;
-}
-inline bool xListEmpty(const xLink& head) { return head.Suc == &head; }
 
 // The kernel's queues (from start-up on, when xInitQueues has made them).
 inline bool xReadyQueueEmpty() { return xListEmpty(xQueues.ReadyQueue->Link); }
