@@ -14,10 +14,6 @@
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/kernel_events.h"
 
-// Counts the changes of what PIds name: an instance made or stopped, a record
-// released.
-u32 xPIdTableChanges = 0;
-
 namespace {
 
 // The entry of a handle, NULL for handle 0 and handles never given out.
@@ -52,7 +48,7 @@ int xPIdIsStale(PId p) {
 void xReleaseLocalRec(PId p) {
     if (xLocalRec(p) == nullptr) return;
     pidEntry(p.Local)->Dead = true;
-    ++xPIdTableChanges;
+    ++xTableChanges.PIds;
 }
 
 // ---------------------------------------------------------------------------
@@ -89,7 +85,7 @@ xFreeVarsFn freeVarsOf(const UnitNode* node) {
 }  // namespace
 
 PId xNewProcessInstance(ProcessNode* node, PId parent) {
-    ++xPIdTableChanges;
+    ++xTableChanges.PIds;
     const size_t size = std::max<size_t>(node->InstanceSize, xInstanceHeaderSize);
     ProcessInstance* instance = takeFreeInstance(node);
     u32 handle = 0;
@@ -124,7 +120,7 @@ PId xNewProcessInstance(ProcessNode* node, PId parent) {
 void xDisposeProcessInstance(PId* self) {
     ProcessInstance* instance = xPIdInstance(*self);
     if (instance == nullptr) return;
-    ++xPIdTableChanges;
+    ++xTableChanges.PIds;
     ProcessNode* node = instance->Node;
     removeFromLiveList(instance);
     if (node->FreeListHead != nullptr) {

@@ -4,6 +4,8 @@
 // the monitor see one interface.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -64,11 +66,23 @@ inline bool xListEmpty(const xLink& head) { return head.Suc == &head; }
 // ---------------------------------------------------------------------------
 // Symbol table and records.
 void xAddSymbolNode(SymbolNode* node);
-// Counts the changes of the symbol table (nodes registered with xAddSymbolNode,
-// paths added with xAddEnvPath): what is derived from the table holds while
-// the count stays the same.
-extern u32 xSymbolTableChanges;
-inline u32 xSymbolTableVersion() { return xSymbolTableChanges; }
+// The change counts of the kernel's tables, side by side so that one load
+// reads both. Symbols counts the changes of the symbol table (nodes
+// registered with xAddSymbolNode, paths added with xAddEnvPath): what is
+// derived from the table holds while the count stays the same. PIds counts
+// the changes of what PIds name (see xPIdTableVersion).
+struct alignas(8) xTableChangeCounts {
+    u32 Symbols = 0;
+    u32 PIds = 0;
+};
+extern xTableChangeCounts xTableChanges;
+inline u32 xSymbolTableVersion() { return xTableChanges.Symbols; }
+// Both counts as one word: it stays the same while both do.
+inline std::uint64_t xTablesVersion() {
+    std::uint64_t word = 0;
+    std::memcpy(&word, &xTableChanges, sizeof word);
+    return word;
+}
 // Whether item is an entry of the NULL-terminated array (a NULL array has none).
 inline bool xInNullTermList(const void* item, SymbolNode* const* array) {
     if (array == nullptr) return false;
@@ -137,8 +151,7 @@ void xReleaseLocalRec(PId p);
 // Changes whenever what a PId names may have changed: an instance is made or
 // stops, or a restore releases a record. A text made for a PId stays right
 // while this and xSymbolTableVersion stay the same.
-extern u32 xPIdTableChanges;
-inline u32 xPIdTableVersion() { return xPIdTableChanges; }
+inline u32 xPIdTableVersion() { return xTableChanges.PIds; }
 
 PId xNewProcessInstance(ProcessNode* node, PId parent);
 void xDisposeProcessInstance(PId* self);

@@ -638,14 +638,19 @@ inline void appendToPort(ProcessInstance* instance, SignalRec* signal) {
 
 // Behind the last instance of at least its priority; with notBeforeFirst
 // never before the first, which runs.
+// An instance in no list (not waiting on the check list) is linked in at once.
 inline void insertReady(ProcessInstance* instance, bool notBeforeFirst) {
-    xLink* head = &xQueues.ReadyQueue->Link;
-    xUnlink(&instance->Link);
+    xLink* const head = &xQueues.ReadyQueue->Link;
+    xLink* const link = &instance->Link;
+    if (link->Pre != nullptr) xUnlink(link);
     const i32 priority = instance->Node->Priority;
     xLink* position = head->Pre;
     while (position != head && xInstanceOf(position)->Node->Priority > priority) position = position->Pre;
     if (position == head && notBeforeFirst && head->Suc != head) position = head->Suc;
-    xLinkAfter(&instance->Link, position);
+    link->Suc = position->Suc;
+    link->Pre = position;
+    position->Suc->Pre = link;
+    position->Suc = link;
 }
 
 // A signal that the receiver's state selected: in the port, the receiver's
@@ -841,7 +846,7 @@ constexpr i32 kNoState = std::numeric_limits<i32>::min();
 class KnownOutputs {
 public:
     KnownOutput* recall(const SignalRec& signal) {
-        if (symbolVersion_ != xSymbolTableVersion() || pidVersion_ != xPIdTableVersion() || envLocal_ != EnvPId.Local) {
+        if (((tablesVersion_ ^ xTablesVersion()) | (envWord_ ^ word(EnvPId))) != 0) {
             forget();
             return nullptr;
         }
@@ -873,15 +878,13 @@ private:
 
     void forget() {
         slots_ = {};
-        symbolVersion_ = xSymbolTableVersion();
-        pidVersion_ = xPIdTableVersion();
-        envLocal_ = EnvPId.Local;
+        tablesVersion_ = xTablesVersion();
+        envWord_ = word(EnvPId);
     }
 
     std::array<KnownOutput, kSlots> slots_{};
-    u32 symbolVersion_ = 0;
-    u32 pidVersion_ = 0;
-    u32 envLocal_ = 0;
+    std::uint64_t tablesVersion_ = 0;  // xTablesVersion
+    std::uint64_t envWord_ = 0;        // the environment's PId
 };
 
 KnownOutputs knownOutputs;

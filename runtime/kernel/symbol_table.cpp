@@ -190,10 +190,10 @@ void clearNodeCounters(SymbolNode* node) {
 
 }  // namespace
 
-u32 xSymbolTableChanges = 0;
+xTableChangeCounts xTableChanges;
 
 void xAddSymbolNode(SymbolNode* node) {
-    ++xSymbolTableChanges;
+    ++xTableChanges.Symbols;
     node->FirstChild = nullptr;
     node->NextSibling = nullptr;
     appendChild(node);
@@ -289,7 +289,7 @@ int envPathFree = 0;
 }  // namespace
 
 int xAddEnvPath(SymbolNode* pathNode) {
-    ++xSymbolTableChanges;
+    ++xTableChanges.Symbols;
     SymbolNode** paths = xEnvProcessNode.OutPaths;
     size_t count = 0;
     while (paths != nullptr && paths[count] != nullptr) ++count;
