@@ -25,6 +25,10 @@ inline SignalRec* clearedParameters(SignalRec* record, size_t header, size_t siz
     if (length % kWord != 0 || length > 4 * kWord) return clearedLongParameters(record, header, size);
     unsigned char* const parameters = reinterpret_cast<unsigned char*>(record) + header;
     constexpr std::uint64_t kZero = 0;
+    if (length == kWord) {  // the usual single parameter
+        std::memcpy(parameters, &kZero, kWord);
+        return record;
+    }
     switch (length / kWord) {
         case 4: std::memcpy(parameters + 3 * kWord, &kZero, kWord); [[fallthrough]];
         case 3: std::memcpy(parameters + 2 * kWord, &kZero, kWord); [[fallthrough]];
