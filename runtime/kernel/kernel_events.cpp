@@ -35,6 +35,12 @@ const char* CFile = nullptr;
 i32 CLine = 0;
 i32 BetweenTransitions = 1;
 RunWatchRec RunWatch;
+const ProcessInstance* xInlineStepInstance = nullptr;
+
+int xStepByHandler(ProcessInstance* instance, const char* cFile, i32 cLine, i32 symbolNo, int isSymbolStart) {
+    xInlineStepInstance = nullptr;
+    return xEvents.StepHook(instance, cFile, cLine, symbolNo, isSymbolStart);
+}
 
 const char* xSymbolText(const xSymbolPosition& position) {
     const SymbolNode* const owner = position.Owner;

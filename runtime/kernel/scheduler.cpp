@@ -44,7 +44,11 @@ void recheckIfNeeded() {
         }
         instance->Sender = signal->Sender;
     }
-    if (instance->RestartPAD != nullptr) instance->RestartPAD(instance);
+    if (instance->RestartPAD != nullptr) {
+        xInlineStepInstance = xStepsInline(instance) ? instance : nullptr;
+        instance->RestartPAD(instance);
+        xInlineStepInstance = nullptr;
+    }
     if (OwnList != nullptr) xOwnSweep();
     recheckIfNeeded();
 }

@@ -9,6 +9,8 @@
 // does the same and then whatever the watch asks for.
 #pragma once
 
+#include <cassert>
+
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/kernel_events.h"
 #include "runtime/kernel/sdl_time.h"
@@ -66,6 +68,35 @@ inline bool xRunsOwnProcess(const ProcessInstance* instance) {
     if (counters != nullptr && symbolNo >= 0 && symbolNo <= process->MaxSymbolNo) ++counters[symbolNo];
 }
 
+// The instance whose statements step inline: the one whose transition
+// function the scheduler calls, while that function is its own process's
+// (xRunsOwnProcess), the process is no subtype and has no services, and its
+// diagram has coverage counters. Nothing such a transition does on its own
+// makes the instance run another unit, so the test holds for the whole call;
+// the scheduler clears it when the call returns, and a statement that goes to
+// the step hook's handler (which may run the monitor) clears it for the rest
+// of the call. NULL at any other time.
+extern const ProcessInstance* xInlineStepInstance;
+inline bool xStepsInline(const ProcessInstance* instance) {
+    const ProcessNode* const process = instance->Node;
+    return xRunsOwnProcess(instance) && instance->Services == nullptr && process->SuperType == nullptr &&
+           process->SymbolCounters != nullptr;
+}
+
+// xSetOwnSymbol for the inline stepper: the generated code steps only at
+// symbols of its own diagram, numbered within the process's bounds, and the
+// counters are there.
+[[gnu::always_inline]] inline void xSetInlineSymbol(const ProcessInstance* instance, i32 symbolNo) {
+    const ProcessNode* const process = instance->Node;
+    assert(symbolNo >= 0 && symbolNo <= process->MaxSymbolNo);
+    CurrentSymbol = {process, symbolNo, nullptr};
+    CurrentSymbolNo = symbolNo;
+    ++process->SymbolCounters[symbolNo];
+}
+
+// A statement that takes the step hook's handler.
+int xStepByHandler(ProcessInstance* instance, const char* cFile, i32 cLine, i32 symbolNo, int isSymbolStart);
+
 // The generated file and line of the statement that runs, within a transition.
 inline void xSetStatementLine(const char* cFile, i32 cLine) {
     CFile = cFile;
@@ -86,10 +117,12 @@ inline void xSetStatementLine(const char* cFile, i32 cLine) {
 // statement (the instance's innermost level then resumes there).
 [[gnu::always_inline]] inline int xStep(ProcessInstance* instance, const char* cFile, i32 cLine, i32 symbolNo,
                                         int isSymbolStart) {
-    if ((ErrorStop | RunWatch.Armed) != 0 || !xRunsOwnProcess(instance)) [[unlikely]] {
-        return xEvents.StepHook(instance, cFile, cLine, symbolNo, isSymbolStart);
+    if ((ErrorStop | RunWatch.Armed) != 0 || instance != xInlineStepInstance) [[unlikely]] {
+        return xStepByHandler(instance, cFile, cLine, symbolNo, isSymbolStart);
     }
-    xKeepOwnStatement(instance, cFile, cLine, symbolNo);
+    PreviousSymbol = CurrentSymbol;
+    xSetInlineSymbol(instance, symbolNo);
+    xSetStatementLine(cFile, cLine);
     return 0;
 }
 
@@ -107,10 +140,10 @@ inline void xSetStatementLine(const char* cFile, i32 cLine) {
         BetweenTransitions = 1;
         return;
     }
-    if (instance != xFirstReady() || !xRunsOwnProcess(instance)) [[unlikely]] {
+    if (instance != xInlineStepInstance) [[unlikely]] {
         xEvents.SymbolAt(symbolNo);
         return;
     }
     PreviousSymbol = CurrentSymbol;
-    xSetOwnSymbol(instance, symbolNo);
+    xSetInlineSymbol(instance, symbolNo);
 }
