@@ -190,14 +190,14 @@ void xCmdShowNextSymbol() { showSymbol(xCurrentSymbolRef(), xShowCurrentSymbolIn
 void xCmdShowPreviousSymbol() { showSymbol(xPreviousSymbolRef(), xShowPreviousSymbolInEditor, "No previous symbol\n"); }
 
 void xCmdShowCLineNumber() {
-    if (CFile == nullptr) {
+    if (StatementLine.File == nullptr) {
         xPrintString("No transition started\n");
         return;
     }
-    if (BetweenTransitions) {
+    if (StatementLine.Between) {
         xPrintString("Between transitions.\nLast operation was Nextstate or Stop that follows after position:\n");
     }
-    xPrintf("C-File: %s, Line: %ld\n", CFile, static_cast<long>(CLine));
-    const std::string reference = "#KMTREF(TEXT," + std::string(CFile) + "," + std::to_string(CLine) + ")";
+    xPrintf("C-File: %s, Line: %ld\n", StatementLine.File, static_cast<long>(StatementLine.Line));
+    const std::string reference = "#KMTREF(TEXT," + std::string(StatementLine.File) + "," + std::to_string(StatementLine.Line) + ")";
     xHubShowSymbol(reference.c_str());
 }

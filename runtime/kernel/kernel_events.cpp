@@ -31,9 +31,7 @@ int TraceObserved = 1;
 xSymbolPosition CurrentSymbol;
 i32 CurrentSymbolNo = 0;
 xSymbolPosition PreviousSymbol = xFixedSymbol("");
-const char* CFile = nullptr;
-i32 CLine = 0;
-i32 BetweenTransitions = 1;
+xStatementLineRec StatementLine;
 RunWatchRec RunWatch;
 const ProcessInstance* xInlineStepInstance = nullptr;
 

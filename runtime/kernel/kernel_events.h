@@ -129,7 +129,7 @@ inline bool xMscEventsOn() { return MscSuppress == 0 && TraceObserved != 0; }
 struct xSymbolPosition {
     const SymbolNode* Owner = nullptr;
     i32 Number = 0;
-    const char* Text = " ";  // the reference when there is no owner
+    const char* Text = " ";  // the reference when there is no owner (not read while there is one)
 };
 // The reference of a position: the owner's symbol-reference text ("" when the
 // owner has no symbol-reference function), else the fixed text.

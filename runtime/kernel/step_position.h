@@ -9,7 +9,11 @@
 // does the same and then whatever the watch asks for.
 #pragma once
 
+#include <bit>
 #include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "runtime/kernel/kernel.h"
 #include "runtime/kernel/kernel_events.h"
@@ -20,9 +24,14 @@
 // symbol-reference functions.
 extern xSymbolPosition PreviousSymbol;  // "" initially
 inline const char* xPreviousSymbolRef() { return xSymbolText(PreviousSymbol); }
-extern const char* CFile;  // generated source file of the last statement, NULL before any
-extern i32 CLine;
-extern i32 BetweenTransitions;  // 1 initially and after the end of each transition
+// The generated file and line of the last statement, kept side by side so
+// that a statement stores its line and the flag in one word.
+struct xStatementLineRec {
+    const char* File = nullptr;  // NULL before any statement
+    i32 Line = 0;
+    i32 Between = 1;  // 1 initially and after the end of each transition
+};
+extern xStatementLineRec StatementLine;
 
 // The watch of the run, kept by the monitor (xRefreshRunWatch). Armed while
 // anything could stop or observe the run at a statement or at a scheduler
@@ -85,11 +94,13 @@ inline bool xStepsInline(const ProcessInstance* instance) {
 
 // xSetOwnSymbol for the inline stepper: the generated code steps only at
 // symbols of its own diagram, numbered within the process's bounds, and the
-// counters are there.
+// counters are there. The text of a position with an owner is not read, so
+// it stays as it is.
 [[gnu::always_inline]] inline void xSetInlineSymbol(const ProcessInstance* instance, i32 symbolNo) {
     const ProcessNode* const process = instance->Node;
     assert(symbolNo >= 0 && symbolNo <= process->MaxSymbolNo);
-    CurrentSymbol = {process, symbolNo, nullptr};
+    CurrentSymbol.Owner = process;
+    CurrentSymbol.Number = symbolNo;
     CurrentSymbolNo = symbolNo;
     ++process->SymbolCounters[symbolNo];
 }
@@ -98,10 +109,15 @@ inline bool xStepsInline(const ProcessInstance* instance) {
 int xStepByHandler(ProcessInstance* instance, const char* cFile, i32 cLine, i32 symbolNo, int isSymbolStart);
 
 // The generated file and line of the statement that runs, within a transition.
+// Line and flag go in one store: the line in the low half of the word, a
+// clear flag in the high half.
 inline void xSetStatementLine(const char* cFile, i32 cLine) {
-    CFile = cFile;
-    CLine = cLine;
-    BetweenTransitions = 0;
+    static_assert(offsetof(xStatementLineRec, Between) == offsetof(xStatementLineRec, Line) + sizeof(i32) &&
+                  std::endian::native == std::endian::little);
+    StatementLine.File = cFile;
+    const std::uint64_t lineWord = static_cast<u32>(cLine);
+    std::memcpy(reinterpret_cast<char*>(&StatementLine) + offsetof(xStatementLineRec, Line), &lineWord,
+                sizeof lineWord);
 }
 
 // The position of a statement of the instance's own process: its symbol, the
@@ -137,7 +153,7 @@ inline void xSetStatementLine(const char* cFile, i32 cLine) {
     if (symbolNo < 0) {
         PreviousSymbol = CurrentSymbol;
         CurrentSymbol = xFixedSymbol(" ");
-        BetweenTransitions = 1;
+        StatementLine.Between = 1;
         return;
     }
     if (instance != xInlineStepInstance) [[unlikely]] {

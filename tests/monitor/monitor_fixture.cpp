@@ -53,7 +53,7 @@ void Start() {
     Printed([] {
         for (int turn = 0; turn < 4; ++turn) xSchedulerTurn();
     });
-    startPosition = {CurrentSymbol, PreviousSymbol, CurrentSymbolNo, CFile, CLine, BetweenTransitions};
+    startPosition = {CurrentSymbol, PreviousSymbol, CurrentSymbolNo, StatementLine.File, StatementLine.Line, StatementLine.Between};
 }
 
 void ResetTraceLevels() {
@@ -76,9 +76,9 @@ void ResetStepPosition() {
     CurrentSymbol = startPosition.Current;
     PreviousSymbol = startPosition.Previous;
     CurrentSymbolNo = startPosition.SymbolNo;
-    CFile = startPosition.File;
-    CLine = startPosition.Line;
-    BetweenTransitions = startPosition.Between;
+    StatementLine.File = startPosition.File;
+    StatementLine.Line = startPosition.Line;
+    StatementLine.Between = startPosition.Between;
 }
 
 ProcessInstance* Instance(ProcessNode& node) { return *node.ActiveListHead; }
