@@ -167,6 +167,12 @@ struct ProcessNode : SymbolNode {  // kinds 12, 13
     u32 Reserved;
     u32 BlockInstanceSetTag;
     const char* GRReference;
+    // Beside the fields, kept by the scheduler: the node's own part of the
+    // inline-step test (xStepsInline in step_position.h). PAD while the
+    // process is no subtype and its diagram has coverage counters, else NULL;
+    // it holds while the symbol table's version is InlineStepVersion.
+    xTransitionFn InlineStepPAD = nullptr;
+    u32 InlineStepVersion = 0;
 };
 
 struct ServiceNode : SymbolNode {  // kinds 26, 27

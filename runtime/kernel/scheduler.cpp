@@ -45,7 +45,8 @@ void recheckIfNeeded() {
         instance->Sender = signal->Sender;
     }
     if (instance->RestartPAD != nullptr) {
-        xInlineStepInstance = xStepsInline(instance) ? instance : nullptr;
+        const bool inlineStep = xStepsInlineCached(instance) || xStepsInlineSlow(instance);
+        xInlineStepInstance = inlineStep ? instance : nullptr;
         instance->RestartPAD(instance);
         xInlineStepInstance = nullptr;
     }
@@ -118,6 +119,13 @@ void xRecheckWaiting(ProcessInstance* checkListHead) {
         xNextState(instance, xInnermostState(instance));
         entry = next;
     }
+}
+
+[[gnu::noinline]] bool xStepsInlineSlow(ProcessInstance* instance) {
+    ProcessNode* const process = instance->Node;
+    process->InlineStepPAD = xNodeStepsInline(process) ? process->PAD : nullptr;
+    process->InlineStepVersion = xSymbolTableVersion();
+    return xStepsInline(instance);
 }
 
 ProcessInstance* xRunningInstance() { return xInstanceOf(xQueues.ReadyQueue->Link.Suc); }

@@ -86,10 +86,25 @@ inline bool xRunsOwnProcess(const ProcessInstance* instance) {
 // the step hook's handler (which may run the monitor) clears it for the rest
 // of the call. NULL at any other time.
 extern const ProcessInstance* xInlineStepInstance;
+inline bool xNodeStepsInline(const ProcessNode* process) {
+    return process->SuperType == nullptr && process->SymbolCounters != nullptr;
+}
 inline bool xStepsInline(const ProcessInstance* instance) {
+    return xRunsOwnProcess(instance) && instance->Services == nullptr && xNodeStepsInline(instance->Node);
+}
+// xStepsInline with the node's part remembered beside the node
+// (ProcessNode::InlineStepPAD) until the symbol table changes: an instance
+// that runs its process's transition function with neither an active
+// service, a procedure frame nor services. The node's part is derived again
+// when the remembered one does not hold.
+bool xStepsInlineSlow(ProcessInstance* instance);
+[[gnu::always_inline]] inline bool xStepsInlineCached(const ProcessInstance* instance) {
     const ProcessNode* const process = instance->Node;
-    return xRunsOwnProcess(instance) && instance->Services == nullptr && process->SuperType == nullptr &&
-           process->SymbolCounters != nullptr;
+    const auto perInstance = reinterpret_cast<std::uintptr_t>(instance->ActiveSrv) |
+                             reinterpret_cast<std::uintptr_t>(instance->ProcedureStack) |
+                             reinterpret_cast<std::uintptr_t>(instance->Services);
+    return perInstance == 0 && instance->RestartPAD == process->InlineStepPAD &&
+           process->InlineStepVersion == xSymbolTableVersion();
 }
 
 // xSetOwnSymbol for the inline stepper: the generated code steps only at
