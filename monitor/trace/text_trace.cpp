@@ -313,6 +313,17 @@ private:
 
 CountedColumns countedColumns;
 
+// A signal mostly arrives at one unit: the column it last had there, kept in
+// its node, answers before the shared table is asked.
+inline i32 countedColumnOf(const SymbolNode* unit, const SignalNode* signal) {
+    if (signal->CountedUnit == unit && signal->CountedVersion == xSymbolTableVersion()) return signal->CountedColumn;
+    const i32 column = countedColumns.of(unit, signal);
+    signal->CountedUnit = unit;
+    signal->CountedColumn = column;
+    signal->CountedVersion = xSymbolTableVersion();
+    return column;
+}
+
 // Coverage of an input: counts it in the counters of the state node of the
 // unit declared by `declared`, which has `inputCount` input signals.
 inline void countInputIn(StateNode* state, const SymbolNode* declared, i32 inputCount, const SignalRec* signal) {
@@ -321,7 +332,7 @@ inline void countInputIn(StateNode* state, const SymbolNode* declared, i32 input
         ++state->InputCounters[inputCount];
         return;
     }
-    const i32 column = countedColumns.of(declared, signal->Node);
+    const i32 column = countedColumnOf(declared, signal->Node);
     if (column < inputCount) ++state->InputCounters[column];
 }
 

@@ -238,6 +238,12 @@ struct SignalNode : SymbolNode {
     xParamFreeFn ParamFreeFn;
     const char* GRReference;
     u32 SlotOffset;  // timers: byte offset of the timer's slot in the owner's record
+    // The coverage count's memo of this signal's column among the inputs of
+    // the unit it last counted, valid while the symbol table has the version
+    // it was taken in. A cache only: no other code reads it.
+    mutable const SymbolNode* CountedUnit;
+    mutable i32 CountedColumn;
+    mutable u32 CountedVersion;
 };
 using TimerNode = SignalNode;
 
