@@ -97,7 +97,10 @@ namespace {
 
 }  // namespace
 
-void xSetTimer(SdlTime t, TimerRec** slot, TimerNode* timer, ProcessInstance* instance) {
+namespace {
+
+// Sets a timer that has a slot of its own, in every case.
+[[gnu::noinline]] void setTimer(SdlTime t, TimerRec** slot, TimerNode* timer, ProcessInstance* instance) {
     if (beyondLargestTime(t)) {
         xTimerTimeError(timer, t);
         return;
@@ -110,6 +113,20 @@ void xSetTimer(SdlTime t, TimerRec** slot, TimerNode* timer, ProcessInstance* in
     if (record->Sig.Link.Pre != nullptr) record = endOldSetting(slot, timer, instance);
     if (mscOn()) xEvents.MscSetTimer(t, record);
     record->Expiry = t;
+    insertTimer(record);
+}
+
+}  // namespace
+
+// Mostly the timer is not active and nothing observes the run: a new record
+// goes into the timer queue, with no trace or MSC event to send.
+void xSetTimer(SdlTime t, TimerRec** slot, TimerNode* timer, ProcessInstance* instance) {
+    if (traceOn() || *slot != nullptr || beyondLargestTime(t)) {
+        setTimer(t, slot, timer, instance);
+        return;
+    }
+    TimerRec* const record = *slot = newTimer(timer, instance);
+    record->Expiry = xLessTime(t, xQueues.Now) ? xQueues.Now : t;
     insertTimer(record);
 }
 
