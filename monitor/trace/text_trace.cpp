@@ -315,13 +315,17 @@ CountedColumns countedColumns;
 
 // A signal mostly arrives at one unit: the column it last had there, kept in
 // its node, answers before the shared table is asked.
-inline i32 countedColumnOf(const SymbolNode* unit, const SignalNode* signal) {
-    if (signal->CountedUnit == unit && signal->CountedVersion == xSymbolTableVersion()) return signal->CountedColumn;
+[[gnu::noinline]] i32 rememberCountedColumn(const SymbolNode* unit, const SignalNode* signal) {
     const i32 column = countedColumns.of(unit, signal);
     signal->CountedUnit = unit;
     signal->CountedColumn = column;
     signal->CountedVersion = xSymbolTableVersion();
     return column;
+}
+
+inline i32 countedColumnOf(const SymbolNode* unit, const SignalNode* signal) {
+    if (signal->CountedUnit == unit && signal->CountedVersion == xSymbolTableVersion()) return signal->CountedColumn;
+    return rememberCountedColumn(unit, signal);
 }
 
 // Coverage of an input: counts it in the counters of the state node of the
