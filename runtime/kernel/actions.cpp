@@ -309,14 +309,10 @@ void plainNextState(ProcessInstance* instance, i32 state) {
     selectNext(instance, nullptr, stateNode);
 }
 
-}  // namespace
-
-void xNextState(ProcessInstance* instance, i32 state) {
+// The nextstate of an instance in a service or a procedure, or to one of the
+// pseudo-states below 0.
+[[gnu::noinline]] void unitNextState(ProcessInstance* instance, i32 state) {
     ServiceInstance* service = instance->ActiveSrv;
-    if (service == nullptr && instance->ProcedureStack == nullptr && state >= 0) {
-        plainNextState(instance, state);
-        return;
-    }
     if (state != -3) {
         if (service != nullptr) {
             service->pREPLY_Waited_For = nullptr;
@@ -362,6 +358,16 @@ void xNextState(ProcessInstance* instance, i32 state) {
         stateNode = stateNodeOf(frame != nullptr ? frame->Node->StateArray : instance->Node->StateArray, state);
     }
     selectNext(instance, service, stateNode);
+}
+
+}  // namespace
+
+void xNextState(ProcessInstance* instance, i32 state) {
+    if (instance->ActiveSrv == nullptr && instance->ProcedureStack == nullptr && state >= 0) {
+        plainNextState(instance, state);
+    } else {
+        unitNextState(instance, state);
+    }
 }
 
 void xAwaitRpcReply(ProcessInstance* instance, i32 restartAddress, SignalNode* replyNode) {
