@@ -323,9 +323,13 @@ CountedColumns countedColumns;
     return column;
 }
 
-inline i32 countedColumnOf(const SymbolNode* unit, const SignalNode* signal) {
-    if (signal->CountedUnit == unit && signal->CountedVersion == xSymbolTableVersion()) return signal->CountedColumn;
-    return rememberCountedColumn(unit, signal);
+void countInColumn(StateNode* state, i32 inputCount, i32 column) {
+    if (column < inputCount) ++state->InputCounters[column];
+}
+
+[[gnu::noinline]] void countRememberingColumn(StateNode* state, const SymbolNode* declared, i32 inputCount,
+                                              const SignalNode* signal) {
+    countInColumn(state, inputCount, rememberCountedColumn(declared, signal));
 }
 
 // Coverage of an input: counts it in the counters of the state node of the
@@ -336,8 +340,12 @@ inline void countInputIn(StateNode* state, const SymbolNode* declared, i32 input
         ++state->InputCounters[inputCount];
         return;
     }
-    const i32 column = countedColumnOf(declared, signal->Node);
-    if (column < inputCount) ++state->InputCounters[column];
+    const SignalNode* const node = signal->Node;
+    if (node->CountedUnit != declared || node->CountedVersion != xSymbolTableVersion()) {
+        countRememberingColumn(state, declared, inputCount, node);
+        return;
+    }
+    countInColumn(state, inputCount, node->CountedColumn);
 }
 
 void countInput(ProcessInstance* instance, StateNode* state, const SymbolNode* declared) {
@@ -655,9 +663,21 @@ namespace {
 
 }  // namespace
 
-void xTraceTransitionStart(ProcessInstance* instance) {
+namespace {
+
+[[gnu::noinline]] void countAndPrintTransitionStart(ProcessInstance* instance) {
     countTransition(instance);
-    if (!AllTraceOff) printTransitionStart(instance);  // else the gate is closed for every event
+    printTransitionStart(instance);
+}
+
+}  // namespace
+
+void xTraceTransitionStart(ProcessInstance* instance) {
+    if (!AllTraceOff) {
+        countAndPrintTransitionStart(instance);
+        return;
+    }
+    countTransition(instance);  // the gate is closed for every event
 }
 
 void xTraceServiceStart(ServiceInstance* service) {
