@@ -190,14 +190,15 @@ void xCmdShowNextSymbol() { showSymbol(xCurrentSymbolRef(), xShowCurrentSymbolIn
 void xCmdShowPreviousSymbol() { showSymbol(xPreviousSymbolRef(), xShowPreviousSymbolInEditor, "No previous symbol\n"); }
 
 void xCmdShowCLineNumber() {
-    if (StatementLine.File == nullptr) {
+    if (StatementLine.CFile == nullptr) {
         xPrintString("No transition started\n");
         return;
     }
-    if (StatementLine.Between) {
+    if (StatementLine.BetweenTransitions) {
         xPrintString("Between transitions.\nLast operation was Nextstate or Stop that follows after position:\n");
     }
-    xPrintf("C-File: %s, Line: %ld\n", StatementLine.File, static_cast<long>(StatementLine.Line));
-    const std::string reference = "#KMTREF(TEXT," + std::string(StatementLine.File) + "," + std::to_string(StatementLine.Line) + ")";
+    xPrintf("C-File: %s, Line: %ld\n", StatementLine.CFile, static_cast<long>(StatementLine.CLine));
+    const std::string reference =
+        "#KMTREF(TEXT," + std::string(StatementLine.CFile) + "," + std::to_string(StatementLine.CLine) + ")";
     xHubShowSymbol(reference.c_str());
 }

@@ -117,9 +117,9 @@ inline void setSymbol(ProcessInstance* instance, i32 symbolNo) {
 void xInitStepPosition() {
     PreviousSymbol = xFixedSymbol("");
     CurrentSymbol = kNoSymbol;
-    StatementLine.File = nullptr;
-    StatementLine.Line = 0;
-    StatementLine.Between = 1;
+    StatementLine.CFile = nullptr;
+    StatementLine.CLine = 0;
+    StatementLine.BetweenTransitions = 1;
 }
 
 void xSetCurrentSymbol(ProcessInstance* instance, i32 symbolNo) { setSymbol(instance, symbolNo); }
@@ -138,7 +138,7 @@ void xSymbolAt(i32 symbolNo) {
     PreviousSymbol = CurrentSymbol;
     if (symbolNo < 0) {
         CurrentSymbol = kNoSymbol;
-        StatementLine.Between = 1;
+        StatementLine.BetweenTransitions = 1;
         return;
     }
     ProcessInstance* const running = xFirstReady();

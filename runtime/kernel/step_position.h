@@ -27,9 +27,9 @@ inline const char* xPreviousSymbolRef() { return xSymbolText(PreviousSymbol); }
 // The generated file and line of the last statement, kept side by side so
 // that a statement stores its line and the flag in one word.
 struct xStatementLineRec {
-    const char* File = nullptr;  // NULL before any statement
-    i32 Line = 0;
-    i32 Between = 1;  // 1 initially and after the end of each transition
+    const char* CFile = nullptr;  // NULL before any statement
+    i32 CLine = 0;
+    i32 BetweenTransitions = 1;  // 1 initially and after the end of each transition
 };
 extern xStatementLineRec StatementLine;
 
@@ -54,9 +54,7 @@ struct RunWatchRec {
 extern RunWatchRec RunWatch;
 
 // Whether a scheduler turn polls the tool bus and runs the monitor turn.
-inline bool xRunWatchesTurn() {
-    return (ErrorStop | RunWatch.Armed) != 0 || !xLessTime(xQueues.Now, RunWatch.Until);
-}
+inline bool xRunWatchesTurn() { return (ErrorStop | RunWatch.Armed) != 0 || !xLessTime(xQueues.Now, RunWatch.Until); }
 
 // An instance without services and procedure frames that runs its own
 // process's transition function: its running unit is the instance itself,
@@ -127,11 +125,11 @@ int xStepByHandler(ProcessInstance* instance, const char* cFile, i32 cLine, i32 
 // Line and flag go in one store: the line in the low half of the word, a
 // clear flag in the high half.
 inline void xSetStatementLine(const char* cFile, i32 cLine) {
-    static_assert(offsetof(xStatementLineRec, Between) == offsetof(xStatementLineRec, Line) + sizeof(i32) &&
+    static_assert(offsetof(xStatementLineRec, BetweenTransitions) == offsetof(xStatementLineRec, CLine) + sizeof(i32) &&
                   std::endian::native == std::endian::little);
-    StatementLine.File = cFile;
+    StatementLine.CFile = cFile;
     const std::uint64_t lineWord = static_cast<u32>(cLine);
-    std::memcpy(reinterpret_cast<char*>(&StatementLine) + offsetof(xStatementLineRec, Line), &lineWord,
+    std::memcpy(reinterpret_cast<char*>(&StatementLine) + offsetof(xStatementLineRec, CLine), &lineWord,
                 sizeof lineWord);
 }
 
@@ -168,7 +166,7 @@ inline void xSetStatementLine(const char* cFile, i32 cLine) {
     if (symbolNo < 0) {
         PreviousSymbol = CurrentSymbol;
         CurrentSymbol = xFixedSymbol(" ");
-        StatementLine.Between = 1;
+        StatementLine.BetweenTransitions = 1;
         return;
     }
     if (instance != xInlineStepInstance) [[unlikely]] {

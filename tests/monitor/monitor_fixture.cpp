@@ -53,7 +53,8 @@ void Start() {
     Printed([] {
         for (int turn = 0; turn < 4; ++turn) xSchedulerTurn();
     });
-    startPosition = {CurrentSymbol, PreviousSymbol, CurrentSymbolNo, StatementLine.File, StatementLine.Line, StatementLine.Between};
+    startPosition = {CurrentSymbol,       PreviousSymbol,      CurrentSymbolNo,
+                     StatementLine.CFile, StatementLine.CLine, StatementLine.BetweenTransitions};
 }
 
 void ResetTraceLevels() {
@@ -76,9 +77,9 @@ void ResetStepPosition() {
     CurrentSymbol = startPosition.Current;
     PreviousSymbol = startPosition.Previous;
     CurrentSymbolNo = startPosition.SymbolNo;
-    StatementLine.File = startPosition.File;
-    StatementLine.Line = startPosition.Line;
-    StatementLine.Between = startPosition.Between;
+    StatementLine.CFile = startPosition.File;
+    StatementLine.CLine = startPosition.Line;
+    StatementLine.BetweenTransitions = startPosition.Between;
 }
 
 ProcessInstance* Instance(ProcessNode& node) { return *node.ActiveListHead; }

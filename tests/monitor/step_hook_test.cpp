@@ -44,9 +44,9 @@ TEST_F(StepHookTest, HookMovesThePositionAndCountsTheStatement) {
     EXPECT_EQ(std::string(xCurrentSymbolRef()), TimeUpdaterRef(12));
     EXPECT_EQ(std::string(xPreviousSymbolRef()), TimeUpdaterRef(11));
     EXPECT_EQ(CurrentSymbolNo, 12);
-    EXPECT_STREQ(StatementLine.File, "time_updater.cpp");
-    EXPECT_EQ(StatementLine.Line, 127);
-    EXPECT_EQ(StatementLine.Between, 0);
+    EXPECT_STREQ(StatementLine.CFile, "time_updater.cpp");
+    EXPECT_EQ(StatementLine.CLine, 127);
+    EXPECT_EQ(StatementLine.BetweenTransitions, 0);
     EXPECT_EQ(TimeUpdaterNode.SymbolCounters[11], before + 1);
     EXPECT_EQ(t.InTransition, 0);
 }
@@ -72,7 +72,7 @@ TEST_F(StepHookTest, MarkerAtTheStartAndTheEndOfATransition) {
     xSymbolAt(-1);
     EXPECT_STREQ(xCurrentSymbolRef(), " ");
     EXPECT_EQ(std::string(xPreviousSymbolRef()), TimeUpdaterRef(32));
-    EXPECT_EQ(StatementLine.Between, 1);
+    EXPECT_EQ(StatementLine.BetweenTransitions, 1);
 }
 
 TEST_F(StepHookTest, SymbolNumbersOutsideTheDiagramCountNothing) {
@@ -166,8 +166,8 @@ TEST_F(StepHookTest, InlineStepPassesOnlyAnUnwatchedStatement) {
     EXPECT_EQ(std::string(xCurrentSymbolRef()), TimeUpdaterRef(24));
     EXPECT_EQ(std::string(xPreviousSymbolRef()), TimeUpdaterRef(23));
     EXPECT_EQ(CurrentSymbolNo, 24);
-    EXPECT_EQ(StatementLine.Line, 8);
-    EXPECT_EQ(StatementLine.Between, 0);
+    EXPECT_EQ(StatementLine.CLine, 8);
+    EXPECT_EQ(StatementLine.BetweenTransitions, 0);
     EXPECT_EQ(TimeUpdaterNode.SymbolCounters[23], before + 1);
     StepControl.StepStatementCount = 1;
     xRefreshRunWatch();
