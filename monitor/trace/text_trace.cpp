@@ -1,8 +1,6 @@
 // Textual trace printers.
 #include "monitor/trace/text_trace.h"
 
-#include <array>
-#include <cstdint>
 #include <string>
 
 #include "monitor/input/monitor_io.h"
@@ -260,63 +258,11 @@ void addInputLines(TraceText& text, ProcessInstance* instance, const char* prefi
     }
 }
 
-// The input counter column of a signal in a unit: xListedInputColumn, or
-// the number of input signals when the signal is not counted. The coverage
-// count asks for the same few pairs at every transition, so the columns it
-// found are kept per unit and signal while the symbol table stays the same.
-// A pair may sit in either of two slots, so that two pairs that share one
-// slot do not keep taking it over from each other at every transition.
-class CountedColumns {
-public:
-    i32 of(const SymbolNode* unit, const SymbolNode* signal) {
-        const Choice choice = slotsOf(unit, signal);
-        if (holds(slots_[choice.First], unit, signal)) return slots_[choice.First].Column;
-        if (holds(slots_[choice.Second], unit, signal)) return slots_[choice.Second].Column;
-        return refill(unit, signal, choice);
-    }
-
-private:
-    struct Slot {
-        const SymbolNode* Unit = nullptr;
-        const SymbolNode* Signal = nullptr;
-        i32 Column = 0;
-        u32 Version = 0;
-    };
-    struct Choice {
-        std::uintptr_t First;
-        std::uintptr_t Second;
-    };
-    static constexpr std::uintptr_t kSlots = 64;
-
-    static bool holds(const Slot& slot, const SymbolNode* unit, const SymbolNode* signal) {
-        return slot.Unit == unit && slot.Signal == signal && slot.Version == xSymbolTableVersion();
-    }
-
-    // The first slot unless it keeps another pair of the current table.
-    [[gnu::noinline]] i32 refill(const SymbolNode* unit, const SymbolNode* signal, Choice choice) {
-        const bool firstTaken =
-            slots_[choice.First].Unit != nullptr && slots_[choice.First].Version == xSymbolTableVersion();
-        Slot& slot = slots_[firstTaken ? choice.Second : choice.First];
-        slot = {unit, signal, xListedInputColumn(unit, signal), xSymbolTableVersion()};
-        return slot.Column;
-    }
-
-    static Choice slotsOf(const SymbolNode* unit, const SymbolNode* signal) {
-        const std::uintptr_t mixed =
-            (reinterpret_cast<std::uintptr_t>(signal) ^ (reinterpret_cast<std::uintptr_t>(unit) >> 3)) *
-            0x9E3779B97F4A7C15ull;
-        return {mixed >> 58, (mixed >> 52) % kSlots};  // kSlots is 64
-    }
-
-    std::array<Slot, kSlots> slots_{};
-};
-
-CountedColumns countedColumns;
-
-// A signal mostly arrives at one unit: the column it last had there, kept in
-// its node, answers before the shared table is asked.
+// A signal mostly arrives at one unit: the input counter column it last had
+// there (xListedInputColumn, itself remembered by the kernel) is kept in its
+// node while the symbol table stays the same.
 [[gnu::noinline]] i32 rememberCountedColumn(const SymbolNode* unit, const SignalNode* signal) {
-    const i32 column = countedColumns.of(unit, signal);
+    const i32 column = xListedInputColumn(unit, signal);
     signal->CountedUnit = unit;
     signal->CountedColumn = column;
     signal->CountedVersion = xSymbolTableVersion();
